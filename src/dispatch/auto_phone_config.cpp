@@ -1,0 +1,41 @@
+#include "dispatch/auto_phone_config.h"
+
+#include "dispatch/conventions.h"
+#include "dispatch/manufacturer.h"
+#include "dispatch/value_rules.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+void report_unknown_manufacturer(Provisioner& site, const std::string& manufacturer) {
+  site.console.line("Your phone manufacturer '" + manufacturer +
+                    "' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,hanlong,"
+                    "lava,fanvil. please check it");
+}
+
+int run_writer(ManufacturerCode code, const PhoneRecord& phone, Provisioner& site) {
+  switch (code) {
+    case MAKER_GRANDSTREAM: return write_grandstream(phone, site);
+    case MAKER_YEALINK: return write_yealink(phone, site);
+    default: return 0;  // recognised; its writer is not part of this build yet
+  }
+}
+
+}  // namespace
+
+int auto_phone_config(const PhoneRecord& phone, Provisioner& site) {
+  const ManufacturerCode code = manufacturer_code(phone.manufacturer);
+  if (code == MAKER_UNKNOWN) {
+    report_unknown_manufacturer(site, phone.manufacturer);
+    return 0;
+  }
+  if (!provisioning_off(phone) && !mac_is_acceptable(phone.phonemac)) {
+    report_refused_mac(site, phone.phonemac);
+    return 0;
+  }
+  return run_writer(code, phone, site);
+}
+
+}  // namespace autoprov

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace autoprov {
+
+enum ManufacturerCode : std::uint8_t {
+  MAKER_TALVO = 0,
+  MAKER_DLINK = 1,
+  MAKER_GRANDSTREAM = 2,
+  MAKER_YEALINK = 3,
+  MAKER_ESCENE = 4,
+  MAKER_AKUVOX = 5,
+  MAKER_MOCET = 6,
+  MAKER_CISCO = 7,
+  MAKER_HTEK = 8,
+  MAKER_LAVA = 9,
+  MAKER_FANVIL = 10,
+  MAKER_UNKNOWN = 255,
+};
+
+// The code of the first keyword that the manufacturer text matches.
+ManufacturerCode manufacturer_code(std::string_view manufacturer);
+
+// Phone types that choose a model family within one manufacturer.
+bool is_voxpanel(std::string_view phonetype);
+bool is_cisco_79xx(std::string_view phonetype);
+
+}  // namespace autoprov

@@ -1,0 +1,73 @@
+#include "dispatch/value_rules.h"
+
+#include <cctype>
+
+namespace autoprov {
+
+namespace {
+
+bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+bool only_chars(std::string_view value, std::string_view extra) {
+  for (char c : value)
+    if (!is_alnum(c) && extra.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+bool has_dotdot_component(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string escape_xml(std::string_view value, bool quote) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"':
+        if (quote) {
+          out += "&quot;";
+          break;
+        }
+        [[fallthrough]];
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool mac_is_acceptable(std::string_view phonemac) {
+  return only_chars(phonemac, ":-._") && phonemac != "." && phonemac != "..";
+}
+
+void report_refused_mac(Provisioner& site, std::string_view phonemac) {
+  site.console.line("The phonemac '" + std::string(phonemac) +
+                    "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.");
+}
+
+bool model_dir_is_acceptable(std::string_view phonetype) {
+  return only_chars(phonetype, "-._/+:") && (phonetype.empty() || phonetype.front() != '/') &&
+         !has_dotdot_component(phonetype);
+}
+
+void report_refused_model_dir(Provisioner& site, std::string_view phonetype) {
+  site.console.line("The phonetype '" + std::string(phonetype) +
+                    "' cannot name a model directory, phone skipped.");
+}
+
+std::string xml_text(std::string_view value) { return escape_xml(value, false); }
+
+std::string xml_attr(std::string_view value) { return escape_xml(value, true); }
+
+}  // namespace autoprov

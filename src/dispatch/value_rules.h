@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dispatch/provisioner.h"
+#include "inventory/phone_record.h"
+
+namespace autoprov {
+
+// Values from the phone list end up in file names and in shell text. A
+// phone whose value could leave the TFTP root or run as a command is
+// refused with one line naming the value; the writer then returns 0.
+
+// phonemac: letters, digits, ':', '-', '.', '_' only, and not "." or "..".
+// An empty phonemac is accepted.
+bool mac_is_acceptable(std::string_view phonemac);
+void report_refused_mac(Provisioner& site, std::string_view phonemac);
+
+// A model name that becomes a directory below the TFTP root and a word of
+// a script: letters, digits and '-', '.', '_', '/', '+', ':', with no ".."
+// component and no leading '/'. An empty model name is accepted.
+bool model_dir_is_acceptable(std::string_view phonetype);
+void report_refused_model_dir(Provisioner& site, std::string_view phonetype);
+
+// XML element text: '&', '<' and '>' become entities, so the phone's parser
+// reads back exactly the value.
+std::string xml_text(std::string_view value);
+// XML attribute value in double quotes: as xml_text, and '"' as well.
+std::string xml_attr(std::string_view value);
+
+}  // namespace autoprov

@@ -1,0 +1,25 @@
+#include <cstdio>
+
+#include "dispatch/console.h"
+#include "dispatch/paths.h"
+#include "dispatch/shell.h"
+#include "driver/options.h"
+#include "driver/run.h"
+#include "driver/settings.h"
+
+int main(int argc, char** argv) {
+  using namespace autoprov;
+  const Options options = parse_options(argc, argv);
+  switch (options.action) {
+    case Options::Action::help: std::fputs(usage_text(), stdout); return 0;
+    case Options::Action::version: std::fputs(version_text(), stdout); return 0;
+    case Options::Action::usage_error:
+      std::printf("autoprov: %s (try --help)\n", options.error.c_str());
+      return 2;
+    case Options::Action::run: break;
+  }
+  Console console(stdout);
+  SystemShell shell;
+  const Paths paths(options.root);
+  return run_autoprov(paths, console, shell, get_local_ip);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "dispatch/console.h"
+
+namespace autoprov {
+
+// The SIP port from the first "udpbindaddr" line of sip.conf: the text after
+// the line's last ':', line ending included. "5060\n" when the file, the
+// line or the colon is missing; a missing file is reported.
+std::string read_sip_port(const std::string& sip_conf, Console& console);
+
+// The LAN interface from the first "interface" line of udhcpd_gui.conf that
+// names an eth device: from "eth" to the end of the line, without the line
+// ending. "eth0" when there is none; a missing file is reported.
+std::string read_interface_name(const std::string& udhcpd_conf, Console& console);
+
+// The dotted IPv4 address of an interface (SIOCGIFADDR), or nothing when
+// the interface does not exist or has no IPv4 address.
+std::optional<std::string> get_local_ip(const std::string& interface_name);
+
+using AddressLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+}  // namespace autoprov

@@ -1,0 +1,78 @@
+#include "inventory/phone_list.h"
+
+#include <cctype>
+#include <cstddef>
+
+#include "dispatch/text.h"
+
+namespace autoprov {
+
+namespace {
+
+struct Key {
+  std::string_view name;
+  std::size_t compare_length;
+  std::string PhoneRecord::*field;
+};
+
+// First match wins; every key is a prefix match ("l1extension" is l1exten).
+constexpr Key kKeys[] = {
+    {"en_provision", 12, &PhoneRecord::en_provision},
+    {"manufacturer", 12, &PhoneRecord::manufacturer},
+    {"phonetype", 9, &PhoneRecord::phonetype},
+    {"phonemac", 8, &PhoneRecord::phonemac},
+    {"l1exten", 7, &PhoneRecord::l1exten},
+    {"l1label", 7, &PhoneRecord::l1label},
+    {"l1secret", 8, &PhoneRecord::l1secret},
+    {"timezone", 8, &PhoneRecord::timezone},
+    {"phoneversion", 12, &PhoneRecord::phoneversion},
+    {"system_dhcp", 11, &PhoneRecord::system_dhcp},
+    {"system_ip", 9, &PhoneRecord::system_ip},
+    {"system_gw", 9, &PhoneRecord::system_gw},
+    {"system_nm", 9, &PhoneRecord::system_nm},
+};
+
+bool is_header(std::string_view line) { return !line.empty() && line.front() == '['; }
+
+}  // namespace
+
+bool getstring(std::string& field, std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  std::string_view value = line.substr(equals + 1);
+  if (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+  const std::size_t n = value.size();
+  if (n >= 2 && value[n - 2] == '\r')
+    value = value.substr(0, n - 2);
+  else if (n >= 1 && value[n - 1] == '\n')
+    value = value.substr(0, n - 1);
+  field.assign(value);
+  return true;
+}
+
+void read_key_line(PhoneRecord& record, std::string_view line) {
+  for (const Key& key : kKeys) {
+    if (equals_ci_over(line, key.name, key.compare_length)) {
+      getstring(record.*key.field, line);
+      return;
+    }
+  }
+}
+
+int walk_phone_list(LineReader& list, const PhoneHandler& handle) {
+  int result = 0;
+  std::string line;
+  bool have = list.next(line);
+  while (have) {
+    if (!is_header(line)) {  // lines before the first section
+      have = list.next(line);
+      continue;
+    }
+    PhoneRecord record;
+    while ((have = list.next(line)) && !is_header(line)) read_key_line(record, line);
+    result = handle(record);
+  }
+  return result;
+}
+
+}  // namespace autoprov

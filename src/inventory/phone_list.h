@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "inventory/line_reader.h"
+#include "inventory/phone_record.h"
+
+namespace autoprov {
+
+// The value of a key=value line: the text after the first '=', less one
+// white-space character right after it and less the line ending. A line
+// without '=' gives no value (returns false, the field keeps its value).
+bool getstring(std::string& field, std::string_view line);
+
+// Stores the value of a line that names one of the record's keys (a
+// case-insensitive prefix match from column 1). Other lines are skipped.
+void read_key_line(PhoneRecord& record, std::string_view line);
+
+using PhoneHandler = std::function<int(const PhoneRecord&)>;
+
+// Walks the phone list section by section, handing each finished section's
+// record to `handle`. Returns the last handler result, 0 when no section.
+int walk_phone_list(LineReader& list, const PhoneHandler& handle);
+
+}  // namespace autoprov

@@ -1,0 +1,43 @@
+#include <string>
+
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+const std::string kRule(87, '#');
+const std::string kBanner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
+}  // namespace
+
+// <mac>.cfg: key = value lines for account 1 and the time server. The phone
+// insists on no blank before the password's '='; the time zone is fixed.
+int write_yealink(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  const std::string path = site.paths.tftp_root() + normalize_mac(phone.phonemac) + ".cfg";
+  TextFile file(path);
+  if (!open_profile(site, file, path)) return -1;
+  strip_port_eol(site.pbx.sipport);
+
+  const std::string& ip = site.pbx.IP;
+  file.write(render({
+      "#!version:1.0.0.1",
+      kRule.c_str(),
+      kBanner.c_str(),
+      kRule.c_str(),
+      "account.1.enable = 1",
+      {"account.1.label = %s", phone.l1exten},
+      {"account.1.display_name = %s", phone.l1label},
+      {"account.1.auth_name = %s", phone.l1exten},
+      {"account.1.user_name = %s", phone.l1exten},
+      {"account.1.password= %s", phone.l1secret},
+      {"account.1.sip_server_host = %s", ip},
+      {"account.1.sip_server_port = %s", site.pbx.sipport},
+      {"local_time.ntp_server1 = %s", ip},
+      "local_time.time_zone = +8",
+  }));
+  return 0;
+}
+
+}  // namespace autoprov

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inventory/phone_list.h"
+#include "support/temp_tree.h"
+
+namespace autoprov {
+namespace {
+
+struct GetstringCase {
+  const char* line;
+  const char* value;
+};
+
+class Getstring : public ::testing::TestWithParam<GetstringCase> {};
+
+TEST_P(Getstring, TakesTheValueAfterTheFirstEquals) {
+  std::string field = "old";
+  EXPECT_TRUE(getstring(field, GetParam().line));
+  EXPECT_EQ(field, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Getstring,
+    ::testing::Values(GetstringCase{"phonemac = 001122AABBCC\n", "001122AABBCC"},
+                      GetstringCase{"phonemac=001122AABBCC\n", "001122AABBCC"},
+                      GetstringCase{"l1secret=  two\n", " two"},           // only one blank is skipped
+                      GetstringCase{"l1label=\n", ""},
+                      GetstringCase{"l1label=\r\n", ""},
+                      GetstringCase{"l1label= \r\n", ""},
+                      GetstringCase{"l1exten=201\r\n", "201"},
+                      GetstringCase{"l1exten=201 \n", "201 "},             // trailing blanks stay
+                      GetstringCase{"l1exten=201", "201"},                 // last line without LF
+                      GetstringCase{"l1secret=a=b\n", "a=b"},
+                      GetstringCase{"l1secret=\ttab\n", "tab"}));
+
+TEST(GetstringWithoutEquals, KeepsTheField) {
+  std::string field = "kept";
+  EXPECT_FALSE(getstring(field, "l1secret 1234\n"));
+  EXPECT_EQ(field, "kept");
+}
+
+TEST(ReadKeyLine, KeysMatchCaseInsensitivePrefixesFromColumnOne) {
+  PhoneRecord r;
+  read_key_line(r, "PhoneMAC=001122aabbcc\n");
+  read_key_line(r, "l1extension=7\n");
+  read_key_line(r, " l1secret=x\n");
+  read_key_line(r, "; manufacturer=yealink\n");
+  read_key_line(r, "SYSTEM_NM=255.255.255.0\n");
+  EXPECT_EQ(r.phonemac, "001122aabbcc");
+  EXPECT_EQ(r.l1exten, "7");
+  EXPECT_EQ(r.l1secret, "");
+  EXPECT_EQ(r.manufacturer, "");
+  EXPECT_EQ(r.system_nm, "255.255.255.0");
+}
+
+TEST(ReadKeyLine, EveryKeyFillsItsField) {
+  PhoneRecord r;
+  for (const char* line :
+       {"en_provision=yes", "manufacturer=m", "phonetype=t", "phonemac=p", "l1exten=e", "l1label=l",
+        "l1secret=s", "timezone=z", "phoneversion=v", "system_dhcp=d", "system_ip=i", "system_gw=g",
+        "system_nm=n"})
+    read_key_line(r, line);
+  const std::vector<std::string> got = {r.en_provision, r.manufacturer, r.phonetype, r.phonemac, r.l1exten,
+                                        r.l1label,     r.l1secret,     r.timezone,  r.phoneversion,
+                                        r.system_dhcp, r.system_ip,    r.system_gw, r.system_nm};
+  EXPECT_EQ(got, (std::vector<std::string>{"yes", "m", "t", "p", "e", "l", "s", "z", "v", "d", "i", "g", "n"}));
+}
+
+class WalkPhoneList : public ::testing::Test {
+ protected:
+  // Walks `text` and returns the records handed over, in order.
+  std::vector<PhoneRecord> walk(const std::string& text, int* result = nullptr) {
+    tree.write("phones.conf", text);
+    LineReader list(tree.path("phones.conf"));
+    std::vector<PhoneRecord> seen;
+    const int r = walk_phone_list(list, [&](const PhoneRecord& p) {
+      seen.push_back(p);
+      return seen.size() == 2 ? -1 : 0;
+    });
+    if (result) *result = r;
+    return seen;
+  }
+  testing::TempTree tree;
+};
+
+TEST_F(WalkPhoneList, EmitsEachSectionAtTheNextHeaderAndAtEndOfFile) {
+  int result = 1;
+  const auto seen = walk(
+      "manufacturer=ignored before the first section\n"
+      "[201]\nmanufacturer=yealink\nl1exten=201\n"
+      "[202]\r\nmanufacturer=grandstream\r\nphonemac=001122aabbcc\r\nmanufacturer=htek\r\n"
+      "[203]\nl1label=last",
+      &result);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].manufacturer, "yealink");
+  EXPECT_EQ(seen[0].l1exten, "201");
+  EXPECT_EQ(seen[1].manufacturer, "htek");  // a repeated key keeps the last value
+  EXPECT_EQ(seen[1].phonemac, "001122aabbcc");
+  EXPECT_EQ(seen[1].l1exten, "");  // nothing survives from the section before
+  EXPECT_EQ(seen[2].l1label, "last");
+  EXPECT_EQ(result, 0);  // the last handler's result
+}
+
+TEST_F(WalkPhoneList, TwoHeadersInARowGiveAnEmptyRecord) {
+  int result = 1;
+  const auto seen = walk("[1]\n[2]\nmanufacturer=x\n", &result);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].manufacturer, "");
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(WalkPhoneList, NoSectionsNoRecords) {
+  int result = 1;
+  EXPECT_TRUE(walk("manufacturer=yealink\n\n", &result).empty());
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(walk("").empty());
+}
+
+TEST_F(WalkPhoneList, LongLinesStayWholeAndAreNotReadAsFurtherLines) {
+  const std::string secret(5000, 's');
+  const auto seen = walk("[1]\nl1secret=" + secret + "[2]manufacturer=x\nl1label=" + std::string(300, 'l') + "\n");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].l1secret, secret + "[2]manufacturer=x");
+  EXPECT_EQ(seen[0].manufacturer, "");
+  EXPECT_EQ(seen[0].l1label, std::string(300, 'l'));
+}
+
+TEST_F(WalkPhoneList, BinaryJunkEndsAValueAtItsNulByte) {
+  static const char junk[] = "[1]\nl1secret=ab\0cd\nmanufacturer=\xff\xfe\x01\n\0[2]\n";
+  const auto seen = walk(std::string(junk, sizeof junk - 1));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].l1secret, "ab");
+  EXPECT_EQ(seen[0].manufacturer, "\xff\xfe\x01");
+}
+
+}  // namespace
+}  // namespace autoprov

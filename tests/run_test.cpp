@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "driver/run.h"
+#include "support/recording_shell.h"
+#include "support/release_notes.h"
+
+namespace autoprov {
+namespace {
+
+using testing::kReleaseNotes;
+
+class Run : public ::testing::Test {
+ protected:
+  Run() {
+    site.tree.write("etc/asterisk/sip.conf", "[general]\nudpbindaddr=0.0.0.0:5062\r\n");
+    site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth1\n");
+    site.tree.write("srv/tftpboot/old.cfg", "stale\n");
+    site.tree.write("srv/tftpboot/MOCET/old/x.xml", "stale\n");
+  }
+  int run() {
+    return run_autoprov(site.paths, site.console, site.shell, [this](const std::string& name) -> std::optional<std::string> {
+      asked_interface = name;
+      if (no_address) return std::nullopt;
+      return std::string("10.1.2.3");
+    });
+  }
+  testing::Site site;
+  std::string asked_interface;
+  bool no_address = false;
+};
+
+TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
+  site.tree.write("etc/asterisk/phones.conf",
+                  "[201]\nmanufacturer=yealink\nphonemac=001122AABBCC\nl1exten=201\nl1label=Desk\nl1secret=pw\n"
+                  "[202]\nen_provision=no\nmanufacturer=grandstream\nphonemac=00AABBCCDDEE\n"
+                  "[203]\nmanufacturer=snom\n"
+                  "[204]\nmanufacturer=Grandstream\nphonemac=0A0B0C0D0E0F\nl1exten=204\ntimezone=GMT\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(asked_interface, "eth1");
+  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"rm -rf " + site.tree.root() + "/srv/tftpboot//*"});
+  EXPECT_EQ(site.output(),
+            std::string("Your phone manufacturer 'snom' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,"
+                        "mocet,cisco,hanlong,lava,fanvil. please check it\n") +
+                kReleaseNotes);
+  EXPECT_EQ(site.tree.list("srv/tftpboot"), (std::vector<std::string>{"001122aabbcc.cfg", "cfg0a0b0c0d0e0f.xml"}));
+  EXPECT_EQ(site.tree.read("srv/tftpboot/cfg0a0b0c0d0e0f.xml"),
+            R"(<?xml version="1.0" encoding="UTF-8" ?>
+<gs_provision version="1">
+  <config version="1">
+    <P271>1</P271>
+    <P270>204</P270>
+    <P47>10.1.2.3:5062</P47>
+    <P35>204</P35>
+    <P36>204</P36>
+    <P34></P34>
+    <P31>1</P31>
+    <P30>10.1.2.3</P30>
+    <P64>GMT</P64>
+    <P3></P3>
+  </config>
+</gs_provision>
+)");
+  EXPECT_NE(site.tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_port = 5062\n"),
+            std::string::npos);
+}
+
+TEST_F(Run, ExitStatusIsTheLastPhonesResult) {
+  std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\n[2]\nmanufacturer=nobody\n");
+  EXPECT_EQ(run(), 0);
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\n");
+  EXPECT_EQ(run(), -1);
+}
+
+TEST_F(Run, MissingPhoneListLeavesTheTreeUntouched) {
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(site.output(), "File: " + site.tree.root() + "/etc/asterisk/phones.conf is not open ,fail.\n");
+  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(site.tree.list("srv/tftpboot"),
+            (std::vector<std::string>{"MOCET/", "MOCET/old/", "MOCET/old/x.xml", "old.cfg"}));
+}
+
+TEST_F(Run, ListWithoutSectionsStillEmptiesTheRoot) {
+  site.tree.write("etc/asterisk/phones.conf", "; no phones yet\nmanufacturer=yealink\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(site.output(), kReleaseNotes);
+  EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
+}
+
+TEST_F(Run, MissingPbxFilesAreReportedAndDefaultsUsed) {
+  std::filesystem::remove(site.tree.path("etc/asterisk/sip.conf"));
+  std::filesystem::remove(site.tree.path("etc/asterisk/udhcpd_gui.conf"));
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(asked_interface, "eth0");
+  const std::string etc = site.tree.root() + "/etc/asterisk/";
+  EXPECT_EQ(site.output(), "cannot open " + etc + "sip.conf file,please check.\n" + "cannot open " + etc +
+                               "udhcpd_gui.conf file,please check.\n" + kReleaseNotes);
+  EXPECT_NE(site.tree.read("srv/tftpboot/001122aabbcc.cfg").find("sip_server_port = 5060\n"), std::string::npos);
+}
+
+TEST_F(Run, NoAddressLeavesTheProfilesThePhonesHaveNow) {
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\n");
+  no_address = true;
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(site.output(), "cannot get the IPv4 address of interface eth1,please check.\n");
+  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
+}
+
+// The installed program itself, on a staging tree, with the address of the
+// machine's real eth0.
+TEST(Binary, RunsOnAStagingTree) {
+  const std::optional<std::string> eth0 = get_local_ip("eth0");
+  if (!eth0) GTEST_SKIP() << "this machine has no eth0 with an IPv4 address";
+  testing::TempTree tree;
+  tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
+  tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
+  tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  tree.mkdir("srv/tftpboot");
+  const std::string command = std::string(AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tree.read("out"), kReleaseNotes);
+  EXPECT_NE(tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_host = " + *eth0 + "\n"),
+            std::string::npos);
+}
+
+TEST(Binary, MissingPhoneListExitsWith255) {
+  testing::TempTree tree;
+  tree.write("etc/asterisk/udhcpd_gui.conf", "interface lo-but-eth0\n");
+  const std::string command = std::string(AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+}  // namespace
+}  // namespace autoprov

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "driver/settings.h"
+#include "support/recording_shell.h"
+
+namespace autoprov {
+namespace {
+
+struct FileCase {
+  const char* content;  // nullptr: the file does not exist
+  const char* expected;
+};
+
+class SettingsFiles : public ::testing::Test {
+ protected:
+  std::string sip_port(const char* content) {
+    if (content) site.tree.write("etc/asterisk/sip.conf", content);
+    return read_sip_port(site.paths.sip_conf(), site.console);
+  }
+  std::string interface_name(const char* content) {
+    if (content) site.tree.write("etc/asterisk/udhcpd_gui.conf", content);
+    return read_interface_name(site.paths.udhcpd_conf(), site.console);
+  }
+  testing::Site site;
+};
+
+TEST_F(SettingsFiles, SipPortIsTheTextAfterTheLastColonOfTheFirstBindLine) {
+  const FileCase cases[] = {
+      {"[general]\nudpbindaddr=0.0.0.0:5062\nudpbindaddr=0.0.0.0:5070\n", "5062\n"},
+      {"UDPBINDADDR = [::]:5080\r\n", "5080\r\n"},
+      {"udpbindaddr=0.0.0.0:5060 ; the port\n", "5060 ; the port\n"},  // nothing is trimmed
+      {"udpbindaddr=0.0.0.0:5064", "5064"},
+      {"udpbindaddr=0.0.0.0\nudpbindaddr=0.0.0.0:5070\n", "5060\n"},  // no colon: default
+      {"bindaddr=0.0.0.0:5090\n", "5060\n"},
+      {"", "5060\n"},
+  };
+  for (const FileCase& c : cases) EXPECT_EQ(sip_port(c.content), c.expected) << c.content;
+  EXPECT_EQ(site.output(), "");
+}
+
+TEST_F(SettingsFiles, MissingSipConfIsReportedAndTheDefaultPortStays) {
+  EXPECT_EQ(sip_port(nullptr), "5060\n");
+  EXPECT_EQ(site.output(), "cannot open " + site.tree.root() + "/etc/asterisk/sip.conf file,please check.\n");
+}
+
+TEST_F(SettingsFiles, InterfaceIsTheFirstInterfaceLineNamingAnEthDevice) {
+  const FileCase cases[] = {
+      {"start 192.168.1.100\ninterface eth1\n", "eth1"},
+      {"interface br-lan\ninterface eth0.2\n", "eth0.2"},
+      {"interface eth1\r\n", "eth1"},
+      {"interface eth3", "eth3"},  // no line feed: the whole name stays
+      {"INTERFACE\teth2\ninterface eth1\n", "eth2"},
+      {"interface br-lan\n", "eth0"},
+      {"opt router eth9\n", "eth0"},
+  };
+  for (const FileCase& c : cases) EXPECT_EQ(interface_name(c.content), c.expected) << c.content;
+}
+
+TEST_F(SettingsFiles, MissingUdhcpdConfIsReportedAndEth0Stays) {
+  EXPECT_EQ(interface_name(nullptr), "eth0");
+  EXPECT_EQ(site.output(),
+            "cannot open " + site.tree.root() + "/etc/asterisk/udhcpd_gui.conf file,please check.\n");
+}
+
+TEST(GetLocalIp, LoopbackIs127001) { EXPECT_EQ(get_local_ip("lo"), "127.0.0.1"); }
+
+TEST(GetLocalIp, NoSuchInterfaceGivesNothing) {
+  EXPECT_EQ(get_local_ip("ethnothere"), std::nullopt);
+  EXPECT_EQ(get_local_ip(""), std::nullopt);
+  EXPECT_EQ(get_local_ip(std::string(40, 'e')), std::nullopt);
+}
+
+}  // namespace
+}  // namespace autoprov

@@ -1,0 +1,58 @@
+#include "support/recording_shell.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace autoprov::testing {
+
+int RecordingShell::run(const std::string& command) {
+  commands.push_back(command);
+  if (!execute) return fake_status;
+  std::fflush(output_);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::dup2(::fileno(output_), STDOUT_FILENO);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+namespace {
+std::FILE* open_capture(const TempTree& tree) {
+  std::FILE* f = std::fopen(tree.path("console.out").c_str(), "w+");
+  if (!f) throw std::runtime_error("cannot open the console capture");
+  return f;
+}
+}  // namespace
+
+Site::Site()
+    : paths(tree.root()),
+      captured(open_capture(tree)),
+      console(captured),
+      shell(captured),
+      provisioner{paths, pbx, console, shell} {
+  tree.mkdir("srv/tftpboot");
+  tree.mkdir("etc/asterisk");
+  tree.mkdir("tmp");
+  pbx.IP = "192.168.1.10";
+}
+
+Site::~Site() { std::fclose(captured); }
+
+std::string Site::output() {
+  std::fflush(captured);
+  const long end = std::ftell(captured);
+  std::string text(static_cast<std::size_t>(end), '\0');
+  std::rewind(captured);
+  if (end > 0) std::fread(text.data(), 1, text.size(), captured);
+  std::fseek(captured, 0, SEEK_END);
+  return text;
+}
+
+}  // namespace autoprov::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dispatch/console.h"
+#include "dispatch/provisioner.h"
+#include "dispatch/shell.h"
+#include "support/temp_tree.h"
+
+namespace autoprov::testing {
+
+// Records every command line; runs it for real through /bin/sh unless told
+// not to, with the command's standard output going to the captured console
+// stream, so trace lines interleave with the tool's own lines as they would.
+class RecordingShell : public Shell {
+ public:
+  explicit RecordingShell(std::FILE* output) : output_(output) {}
+
+  int run(const std::string& command) override;
+
+  std::vector<std::string> commands;
+  bool execute = true;
+  int fake_status = 0;  // returned when not executing
+
+ private:
+  std::FILE* output_;
+};
+
+// Everything a writer needs, pointed at a private tree: the TFTP root
+// exists, the PBX is at 192.168.1.10 with the port read as "5060\n".
+class Site {
+ public:
+  Site();
+  ~Site();
+
+  std::string output();  // what was printed so far
+
+  TempTree tree;
+  Paths paths;
+  PbxSettings pbx;
+  std::FILE* captured;
+  Console console;
+  RecordingShell shell;
+  Provisioner provisioner;
+};
+
+}  // namespace autoprov::testing

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "dispatch/paths.h"
+#include "dispatch/text.h"
+
+namespace autoprov {
+namespace {
+
+TEST(EqualsCiOver, KeywordShorterThanLengthMustEndTheText) {
+  EXPECT_TRUE(equals_ci_over("htek", "htek", 7));
+  EXPECT_TRUE(equals_ci_over("HTEK", "htek", 7));
+  EXPECT_FALSE(equals_ci_over("htek2", "htek", 7));
+  EXPECT_FALSE(equals_ci_over("hte", "htek", 7));
+}
+
+TEST(EqualsCiOver, KeywordOfCompareLengthIsAPrefix) {
+  EXPECT_TRUE(equals_ci_over("Yealink T21", "yealink", 7));
+  EXPECT_TRUE(equals_ci_over("none", "no", 2));
+  EXPECT_FALSE(equals_ci_over("n", "no", 2));
+  EXPECT_FALSE(equals_ci_over("", "no", 2));
+  EXPECT_FALSE(equals_ci_over(" phonemac", "phonemac", 8));
+}
+
+TEST(Fill, ValuesAreNeverReadAsPatterns) {
+  EXPECT_EQ(fill("<P47>%s:%s</P47>", {"10.0.0.1", "5060"}), "<P47>10.0.0.1:5060</P47>");
+  EXPECT_EQ(fill("a=%s;b=%s", {"%s%n%d", "x"}), "a=%s%n%d;b=x");
+  EXPECT_EQ(fill("100% %s", {"sure"}), "100% sure");
+}
+
+TEST(Render, EveryLineEndsWithOneLineFeed) {
+  EXPECT_EQ(render({"one", {"two %s", std::string("2")}, ""}), "one\ntwo 2\n\n");
+}
+
+TEST(Paths, DefaultsAreThePbxPaths) {
+  const Paths pbx;
+  EXPECT_EQ(pbx.tftp_root(), "/srv/tftpboot/");
+  EXPECT_EQ(pbx.sip_conf(), "/etc/asterisk/sip.conf");
+  EXPECT_EQ(pbx.udhcpd_conf(), "/etc/asterisk/udhcpd_gui.conf");
+  EXPECT_EQ(pbx.phones_conf(), "/etc/asterisk/phones.conf");
+  EXPECT_EQ(pbx.script("mocet_tmp"), "/etc/mocet_tmp");
+  EXPECT_EQ(pbx.expand("cat @ETC@asterisk/ntp.conf > @TMP@x; ls @TFTP@%s"),
+            "cat /etc/asterisk/ntp.conf > /tmp/x; ls /srv/tftpboot/%s");
+}
+
+TEST(Paths, ARootMovesEveryPath) {
+  const Paths staging("/stage");
+  EXPECT_EQ(staging.tftp_root(), "/stage/srv/tftpboot/");
+  EXPECT_EQ(staging.phones_conf(), "/stage/etc/asterisk/phones.conf");
+  EXPECT_EQ(staging.expand("@ETC@lava_tmp @TMP@ntp.conf.val"), "/stage/etc/lava_tmp /stage/tmp/ntp.conf.val");
+}
+
+}  // namespace
+}  // namespace autoprov
