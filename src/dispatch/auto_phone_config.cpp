@@ -17,6 +17,11 @@ void report_unknown_manufacturer(Provisioner& site, const std::string& manufactu
 
 int run_writer(ManufacturerCode code, const PhoneRecord& phone, Provisioner& site) {
   switch (code) {
+    case MAKER_TALVO:
+    case MAKER_DLINK:
+      return is_voxpanel(phone.phonetype) ? write_house_key_value(phone, site) : write_house_voip_config(phone, site);
+    case MAKER_FANVIL:
+      return is_voxpanel(phone.phonetype) ? write_fanvil_key_value(phone, site) : write_fanvil_voip_config(phone, site);
     case MAKER_GRANDSTREAM: return write_grandstream(phone, site);
     case MAKER_YEALINK: return write_yealink(phone, site);
     default: return 0;  // recognised; its writer is not part of this build yet

@@ -40,6 +40,10 @@ int run_command(Provisioner& site, const std::string& command) {
   return site.shell.run(command);
 }
 
+void report_cannot_create(Provisioner& site, const std::string& path) {
+  site.console.line("Can not create " + path + " file.");
+}
+
 ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text,
                                std::string_view chmod_mode) {
   {

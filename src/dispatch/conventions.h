@@ -46,6 +46,9 @@ bool open_profile(Provisioner& site, TextFile& file, const std::string& reported
 // command's lines follow it in order.
 int run_command(Provisioner& site, const std::string& command);
 
+// "Can not create <path> file." for a script that cannot be created.
+void report_cannot_create(Provisioner& site, const std::string& path);
+
 enum class ScriptRun { not_created, failed, succeeded };
 
 // Writes a temporary script to `path`, then makes it runnable, runs it and

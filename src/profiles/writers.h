@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "dispatch/provisioner.h"
 #include "inventory/phone_record.h"
 
@@ -10,5 +12,20 @@ namespace autoprov {
 
 int write_grandstream(const PhoneRecord& phone, Provisioner& site);
 int write_yealink(const PhoneRecord& phone, Provisioner& site);
+
+// House-brand (talvo, planet, dlink) and Fanvil phones. Voxpanel models get
+// the key-value .conf profile, all others the VOIP CONFIG FILE profile; the
+// house brand's then has its time zone brought in line with the PBX's.
+int write_house_key_value(const PhoneRecord& phone, Provisioner& site);
+int write_fanvil_key_value(const PhoneRecord& phone, Provisioner& site);
+int write_house_voip_config(const PhoneRecord& phone, Provisioner& site);
+int write_fanvil_voip_config(const PhoneRecord& phone, Provisioner& site);
+
+// The SIP1 block of the VOIP CONFIG FILE profile, with the port already clean.
+std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx);
+
+// Runs the time zone script for a house-brand phone: -1 only when the
+// quarter-hour script (Q57/57P, Q59) cannot be created.
+int sync_house_timezone(const std::string& mac, const std::string& phonetype, Provisioner& site);
 
 }  // namespace autoprov

@@ -1,0 +1,63 @@
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+// Static addressing when system_dhcp begins with "no". With DHCP the
+// server and network keys stay, each with its blank and no value.
+std::string server_lines(bool fixed, const std::string& ip) {
+  if (!fixed) return render({"RegistrarServerAddress ", "OutBoundProxyAddress ", "ProxyServerAddress "});
+  return render({{"RegistrarServerAddress %s 0", ip}, {"OutBoundProxyAddress %s 0", ip}, {"ProxyServerAddress %s 0", ip}});
+}
+
+std::string network_lines(bool fixed, const PhoneRecord& phone) {
+  if (!fixed) return render({"DHCP 1", "StaticIP ", "GatewayIP ", "NetMask "});
+  return render({"DHCP 0",
+                 {"StaticIP %s", phone.system_ip},
+                 {"GatewayIP %s", phone.system_gw},
+                 {"NetMask %s", phone.system_nm}});
+}
+
+std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
+  const bool fixed = equals_ci_over(phone.system_dhcp, "no", 2);
+  return render({"[sipsection]"}) + server_lines(fixed, pbx.IP) +
+         render({
+             "Expires 60 0",
+             "LocatingSIPServer 1 0",
+             {"Username %s 0", phone.l1exten},
+             {"Password %s 0", phone.l1secret},
+             {"DisplayName P%s 0", phone.l1label},
+             "Autoanswer 1",
+             "",
+             "[system]",
+         }) +
+         network_lines(fixed, phone);
+}
+
+int write_key_value(const PhoneRecord& phone, Provisioner& site, const std::string& conf,
+                    const std::string& reported) {
+  TextFile file(conf);
+  if (!open_profile(site, file, reported)) return -1;
+  file.write(key_value_text(phone, site.pbx));
+  return 0;
+}
+
+}  // namespace
+
+int write_house_key_value(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  // The house brand reports the name without ".conf".
+  const std::string base = site.paths.tftp_root() + normalize_mac(phone.phonemac);
+  return write_key_value(phone, site, base + ".conf", base);
+}
+
+int write_fanvil_key_value(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  const std::string conf = site.paths.tftp_root() + normalize_mac(phone.phonemac) + ".conf";
+  return write_key_value(phone, site, conf, conf);
+}
+
+}  // namespace autoprov

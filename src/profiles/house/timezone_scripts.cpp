@@ -1,0 +1,262 @@
+#include "profiles/house/timezone_scripts.h"
+
+#include "dispatch/text.h"
+
+namespace autoprov {
+
+namespace {
+
+// Offset in quarter hours, minutes included; edits the ".cfg" copy, which is
+// the file Q57/57P and Q59 phones fetch.
+constexpr char kQuarterHourScript[] = R"SH(#! /bin/bash
+
+if [ -f @TMP@ntp.conf.val ];then
+   . @TMP@ntp.conf.val
+else
+    cat @ETC@asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > @TMP@provision.ntp.conf
+   . @TMP@provision.ntp.conf
+fi
+
+zoneAddNum=0
+if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep ':'`" ];then
+    # has half timezone
+    halfTimezone=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $2}'`
+    zoneAddNum=`expr $halfTimezone / 15`
+fi
+
+if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
+    # east zone
+    # because of talvo phones not support all timezone , if PBX timezone is 6:45 ,we just use 6:00
+    digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
+
+    if [ ${digit} == 1 ];then
+        zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d'`
+        case ${zoneNum} in
+            1)
+                PTimezone=`expr 4 + $zoneAddNum`;;
+            2)
+                PTimezone=`expr 8 + $zoneAddNum`;;
+            3)
+                PTimezone=`expr 12 + $zoneAddNum`;;
+            4)
+                PTimezone=`expr 16 + $zoneAddNum`;;
+            5)
+                PTimezone=`expr 20 + $zoneAddNum`;;
+            6)
+                PTimezone=`expr 24 + $zoneAddNum`;;
+            7)
+                PTimezone=`expr 28 + $zoneAddNum`;;
+            8)
+                PTimezone=`expr 32 + $zoneAddNum`;;
+            9)
+                PTimezone=`expr 36 + $zoneAddNum`;;
+            *)
+                PTimezone=32;;
+        esac
+        echo " east digit 1 num $zoneNum zone $PTimezone"
+    elif [ ${digit} = 2 ];then
+        zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d+\d'`
+        case ${zoneNum} in
+            10)
+                PTimezone=`expr 40 + $zoneAddNum`;;
+            11)
+                PTimezone=`expr 44 + $zoneAddNum`;;
+            12)
+                PTimezone=`expr 48 + $zoneAddNum`;;
+            *)
+                PTimezone=32;;
+        esac
+        echo " east digit 2 num $zoneNum zone $PTimezone"
+    else
+        PTimezone=32
+        echo " east digit other zone $PTimezone"
+    fi
+
+    # get config item , replace it.
+    ITEM_TMZ=`grep "Time Zone " @TFTP@%s.cfg`
+    TGT_TMZ="Time Zone          :$PTimezone"
+    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s.cfg
+else
+# west zone
+    digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
+
+    if [ ${digit} = 1 ];then
+        zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d'`
+        case ${zoneNum} in
+            0)
+                PTimezone=0;;
+            1)
+                PTimezone=`expr -4 - $zoneAddNum`;;
+            2)
+                PTimezone=`expr -8 - $zoneAddNum`;;
+            3)
+                PTimezone=`expr -12 - $zoneAddNum`;;
+            4)
+                PTimezone=`expr -16 - $zoneAddNum`;;
+            5)
+                PTimezone=`expr -20 - $zoneAddNum`;;
+            6)
+                PTimezone=`expr -24 - $zoneAddNum`;;
+            7)
+                PTimezone=`expr -28 - $zoneAddNum`;;
+            8)
+                PTimezone=`expr -32 - $zoneAddNum`;;
+            9)
+                PTimezone=`expr -36 - $zoneAddNum`;;
+            *)
+                PTimezone=32;;
+        esac
+        echo " west digit 1 num $zoneNum zone $PTimezone"
+    elif [ ${digit} = 2 ];then
+        zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d+\d'`
+        case ${zoneNum} in
+            10)
+                PTimezone=`expr -40 - $zoneAddNum`;;
+            11)
+                PTimezone=`expr -44 - $zoneAddNum`;;
+            12)
+                PTimezone=`expr -48 - $zoneAddNum`;;
+            *)
+                PTimezone=32;;
+        esac
+        echo " west digit 2 num $zoneNum zone $PTimezone"
+    else
+        PTimezone=32
+        echo " west digit other zone $PTimezone"
+    fi
+
+    # get config item , replace it.
+    ITEM_TMZ=`grep "Time Zone " @TFTP@%s.cfg`
+    TGT_TMZ="Time Zone          :$PTimezone"
+    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s.cfg
+
+fi
+
+)SH";
+
+// Index into the phone's own zone list by whole hours; edits the profile
+// without extension.
+constexpr char kZoneTableScript[] = R"SH(#! /bin/bash
+
+if [ -f @TMP@ntp.conf.val ];then
+   . @TMP@ntp.conf.val
+else
+   cat @ETC@asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > @TMP@provision.ntp.conf
+   . @TMP@provision.ntp.conf
+fi
+
+if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
+  # east zone
+  # because of talvo phones not support all timezone , if PBX timezone is 6:45 ,we just use 6:00
+   digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
+
+   if [ ${digit} == 1 ];then
+      zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d'`
+      case ${zoneNum} in
+        1)
+           PTimezone=27;;
+        2)
+           PTimezone=32;;
+        3)
+           PTimezone=38;;
+        4)
+           PTimezone=43;;
+        5)
+           PTimezone=46;;
+        6)
+           PTimezone=50;;
+        7)
+           PTimezone=54;;
+        8)
+           PTimezone=56;;
+        9)
+           PTimezone=61;;
+        *)
+           PTimezone=56;;
+       esac
+      echo "east digit 1 num $zoneNum zone $PTimezone"
+   elif [ ${digit} = 2 ];then
+      zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d+\d'`
+      case ${zoneNum} in
+        10)
+           PTimezone=66;;
+        11)
+           PTimezone=71;;
+        12)
+           PTimezone=72;;
+        *)
+           PTimezone=56;;
+      esac
+        echo "east digit 2 num $zoneNum zone $PTimezone"
+   else
+       PTimezone=56
+        echo "east digit other zone $PTimezone"
+   fi
+        # get config item , replace it.
+     ITEM_TMZ=`grep "Time Zone " @TFTP@%s`
+     TGT_TMZ="Time Zone          :$PTimezone"
+     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s
+else
+  # west zone
+      digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
+
+   if [ ${digit} = 1 ];then
+      zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d'`
+      case ${zoneNum} in
+        0)
+           PTimezone=25;;
+        1)
+           PTimezone=23;;
+        2)
+           PTimezone=22;;
+        3)
+           PTimezone=19;;
+        4)
+           PTimezone=15;;
+        5)
+           PTimezone=12;;
+        6)
+           PTimezone=8;;
+        7)
+           PTimezone=5;;
+        8)
+           PTimezone=4;;
+        9)
+           PTimezone=3;;
+        *)
+           PTimezone=56;;
+       esac
+       echo "west digit 1 num $zoneNum zone $PTimezone"
+   elif [ ${digit} = 2 ];then
+      zoneNum=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d+\d'`
+      case ${zoneNum} in
+        10)
+           PTimezone=2;;
+        11)
+           PTimezone=1;;
+        12)
+           PTimezone=0;;
+        *)
+           PTimezone=56;;
+      esac
+        echo "west digit 2 num $zoneNum zone $PTimezone"
+   else
+       PTimezone=56
+        echo "west digit other zone $PTimezone"
+   fi
+        # get config item , replace it.
+     ITEM_TMZ=`grep "Time Zone " @TFTP@%s`
+     TGT_TMZ="Time Zone          :$PTimezone"
+     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s
+
+fi
+)SH";
+
+}  // namespace
+
+std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& mac) {
+  const char* text = kind == TimezoneScript::quarter_hour ? kQuarterHourScript : kZoneTableScript;
+  return fill(paths.expand(text), {mac, mac, mac, mac});
+}
+
+}  // namespace autoprov

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "dispatch/paths.h"
+
+namespace autoprov {
+
+// The two scripts that bring a house-brand profile's "Time Zone" line into
+// line with the PBX's TIMEZONE (from /tmp/ntp.conf.val, or converted from
+// /etc/asterisk/ntp.conf).
+enum class TimezoneScript { quarter_hour, zone_table };
+
+// The script text for the phone with the normalized MAC `mac`.
+std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& mac);
+
+}  // namespace autoprov

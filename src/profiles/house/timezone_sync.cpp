@@ -1,0 +1,27 @@
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "profiles/house/timezone_scripts.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+bool counts_quarter_hours(const std::string& phonetype) {
+  return equals_ci_over(phonetype, "Q57/57P", 7) || equals_ci_over(phonetype, "Q59", 3);
+}
+}  // namespace
+
+int sync_house_timezone(const std::string& mac, const std::string& phonetype, Provisioner& site) {
+  const bool quarter_hours = counts_quarter_hours(phonetype);
+  const TimezoneScript kind = quarter_hours ? TimezoneScript::quarter_hour : TimezoneScript::zone_table;
+  const std::string path = site.paths.script("talvo_tmp");
+  const ScriptRun run = run_temporary_script(site, path, timezone_script(kind, site.paths, mac),
+                                             quarter_hours ? "+x" : "766");
+  if (run == ScriptRun::not_created) {
+    report_cannot_create(site, path);
+    return quarter_hours ? -1 : 0;
+  }
+  return 0;  // the script's own outcome is not examined
+}
+
+}  // namespace autoprov

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "dispatch/auto_phone_config.h"
+#include "profiles/house/timezone_scripts.h"
+#include "support/recording_shell.h"
+#include "support/timezone_scripts_on_pbx.h"
+
+namespace autoprov {
+namespace {
+
+TEST(TimezoneScriptText, OnThePbxPaths) {
+  const Paths pbx;
+  EXPECT_EQ(timezone_script(TimezoneScript::quarter_hour, pbx, "001122aabbcc"), testing::kQuarterHourScriptOnPbx);
+  EXPECT_EQ(timezone_script(TimezoneScript::zone_table, pbx, "001122aabbcc"), testing::kZoneTableScriptOnPbx);
+}
+
+struct ZoneCase {
+  const char* timezone;
+  const char* zone_table;
+  const char* zone_table_trace;
+  const char* quarter_hour;
+  const char* quarter_hour_trace;
+};
+
+const ZoneCase kZoneCases[] = {
+    {"-8", "56", "east digit 1 num 8 zone 56", "32", " east digit 1 num 8 zone 32"},
+    {"-5:30", "46", "east digit 1 num 5 zone 46", "22", " east digit 1 num 5 zone 22"},
+    {"-5:45", "46", "east digit 1 num 5 zone 46", "23", " east digit 1 num 5 zone 23"},
+    {"-10", "66", "east digit 2 num 10 zone 66", "40", " east digit 2 num 10 zone 40"},
+    {"-12", "72", "east digit 2 num 12 zone 72", "48", " east digit 2 num 12 zone 48"},
+    {"5", "12", "west digit 1 num 5 zone 12", "-20", " west digit 1 num 5 zone -20"},
+    {"3:30", "19", "west digit 1 num 3 zone 19", "-14", " west digit 1 num 3 zone -14"},
+    {"0", "25", "west digit 1 num 0 zone 25", "0", " west digit 1 num 0 zone 0"},
+    {"11", "1", "west digit 2 num 11 zone 1", "-44", " west digit 2 num 11 zone -44"},
+    {"-9,M3.5.0", "61", "east digit 1 num 9 zone 61", "36", " east digit 1 num 9 zone 36"},
+    {"-130", "56", "east digit other zone 56", "32", " east digit other zone 32"},
+    {"-05:30", "56", "east digit 2 num 05 zone 56", "32", " east digit 2 num 05 zone 32"},
+    {"", "56", "west digit other zone 56", "32", " west digit other zone 32"},
+};
+
+enum class Source { ntp_conf_val, ntp_conf };
+
+class TimezoneSync : public ::testing::TestWithParam<std::tuple<ZoneCase, Source>> {
+ protected:
+  void provide_timezone(const char* tz, Source source) {
+    if (source == Source::ntp_conf_val)
+      site.tree.write("tmp/ntp.conf.val", std::string("TIMEZONE=") + tz + "\n");
+    else
+      site.tree.write("etc/asterisk/ntp.conf", std::string("[general]\n; the PBX clock\nTIMEZONE = ") + tz + "\n");
+  }
+  // The time zone line of a VOIP CONFIG FILE profile.
+  std::string zone_line(const std::string& name) {
+    const std::string text = site.tree.read("srv/tftpboot/" + name);
+    const std::size_t at = text.find("Time Zone ");
+    return text.substr(at, text.find('\n', at) - at);
+  }
+  int provision(const char* phonetype) {
+    PhoneRecord p;
+    p.manufacturer = "talvo";
+    p.phonetype = phonetype;
+    p.phonemac = "001122AABBCC";
+    p.l1exten = "201";
+    return auto_phone_config(p, site.provisioner);
+  }
+  testing::Site site;
+};
+
+TEST_P(TimezoneSync, ZoneTableScriptEditsTheProfileWithoutExtension) {
+  const auto& [c, source] = GetParam();
+  provide_timezone(c.timezone, source);
+  EXPECT_EQ(provision("Q57"), 0);  // shorter than Q57/57P: the zone table
+  EXPECT_EQ(zone_line("001122aabbcc"), std::string("Time Zone          :") + c.zone_table);
+  EXPECT_EQ(zone_line("001122aabbcc.cfg"), "Time Zone          :56");
+  EXPECT_EQ(site.output(), std::string(c.zone_table_trace) + "\n");
+  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+}
+
+TEST_P(TimezoneSync, QuarterHourScriptEditsTheCfgCopy) {
+  const auto& [c, source] = GetParam();
+  provide_timezone(c.timezone, source);
+  EXPECT_EQ(provision("q57/57p"), 0);
+  EXPECT_EQ(zone_line("001122aabbcc.cfg"), std::string("Time Zone          :") + c.quarter_hour);
+  EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :56");
+  EXPECT_EQ(site.output(), std::string(c.quarter_hour_trace) + "\n");
+  const std::string script = site.tree.root() + "/etc/talvo_tmp";
+  EXPECT_EQ(site.shell.commands.back(), "chmod +x " + script + ";" + script + ";rm -f " + script);
+  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, TimezoneSync,
+                         ::testing::Combine(::testing::ValuesIn(kZoneCases),
+                                            ::testing::Values(Source::ntp_conf_val, Source::ntp_conf)),
+                         [](const auto& info) {
+                           std::string name = std::get<1>(info.param) == Source::ntp_conf_val ? "val_" : "conf_";
+                           for (char c : std::string(std::get<0>(info.param).timezone) + "_")
+                             name += std::isdigit(static_cast<unsigned char>(c)) ? c : c == '-' ? 'E' : '_';
+                           return name + std::to_string(info.index);
+                         });
+
+TEST_F(TimezoneSync, NtpConfIsConvertedAndTheConversionLeftBehind) {
+  site.tree.write("etc/asterisk/ntp.conf", "[general]\nTIMEZONE = -5:30\n;comment here\n\tserver = pool\n");
+  provision("Q59");
+  EXPECT_EQ(site.tree.read("tmp/provision.ntp.conf"), "#general]\nTIMEZONE=-5:30\n#commenthere\n\tserver=pool\n");
+  EXPECT_EQ(zone_line("001122aabbcc.cfg"), "Time Zone          :22");
+}
+
+TEST_F(TimezoneSync, NtpConfValWinsOverNtpConf) {
+  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-10\n");
+  site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = 5\n");
+  provision("Q50");
+  EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");
+  EXPECT_FALSE(site.tree.exists("tmp/provision.ntp.conf"));
+}
+
+TEST_F(TimezoneSync, TraceLinesFollowTheToolsOwnLinesInOrder) {
+  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+  PhoneRecord unknown;
+  unknown.manufacturer = "nobody";
+  auto_phone_config(unknown, site.provisioner);
+  provision("Q50");
+  auto_phone_config(unknown, site.provisioner);
+  const std::string refusal =
+      "Your phone manufacturer 'nobody' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,"
+      "hanlong,lava,fanvil. please check it\n";
+  EXPECT_EQ(site.output(), refusal + "east digit 1 num 8 zone 56\n" + refusal);
+}
+
+}  // namespace
+}  // namespace autoprov
