@@ -24,6 +24,10 @@ int run_writer(ManufacturerCode code, const PhoneRecord& phone, Provisioner& sit
       return is_voxpanel(phone.phonetype) ? write_fanvil_key_value(phone, site) : write_fanvil_voip_config(phone, site);
     case MAKER_GRANDSTREAM: return write_grandstream(phone, site);
     case MAKER_YEALINK: return write_yealink(phone, site);
+    case MAKER_ESCENE: return write_escene(phone, site);
+    case MAKER_AKUVOX: return write_akuvox(phone, site);
+    case MAKER_CISCO: return is_cisco_79xx(phone.phonetype) ? write_cisco_79xx(phone, site) : 0;
+    case MAKER_HTEK: return write_htek(phone, site);
     default: return 0;  // recognised; its writer is not part of this build yet
   }
 }

@@ -12,6 +12,16 @@ namespace autoprov {
 
 int write_grandstream(const PhoneRecord& phone, Provisioner& site);
 int write_yealink(const PhoneRecord& phone, Provisioner& site);
+int write_escene(const PhoneRecord& phone, Provisioner& site);
+int write_akuvox(const PhoneRecord& phone, Provisioner& site);
+int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site);
+int write_htek(const PhoneRecord& phone, Provisioner& site);
+
+// The seven Config.Account1 settings, each followed by an empty line, with
+// the port already clean; Akuvox and Lava telecom SNR phones share them,
+// each after the account's enable line.
+std::string config_account_block(const PhoneRecord& phone, const PbxSettings& pbx);
+std::string account_enable_line();
 
 // House-brand (talvo, planet, dlink) and Fanvil phones. Voxpanel models get
 // the key-value .conf profile, all others the VOIP CONFIG FILE profile; the

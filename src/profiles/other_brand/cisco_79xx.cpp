@@ -1,0 +1,220 @@
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "dispatch/value_rules.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+// The dial plan every 79xx device file names as its dial template; no line
+// feed after the closing tag.
+constexpr char kDialPlan[] = R"XML(<DIALTEMPLATE>
+    <TEMPLATE MATCH="*" Timeout="5"/> <!-- Anything else -->
+</DIALTEMPLATE>)XML";
+
+// SEP<MAC>.cnf.xml. The %s marks, in order: the PBX address (NTP server),
+// the SIP port, the PBX address (call manager), then line 1: extension,
+// PBX address, SIP port, extension (name, display name, auth name),
+// secret, extension (contact). The secured port 5061 and the VoIP control
+// port 5060 are fixed whatever the PBX's port.
+constexpr char kDeviceFile[] = R"XML(<device>
+<deviceProtocol>SIP</deviceProtocol>
+<devicePool>
+<dateTimeSetting>
+<dateTemplate>D/M/YA</dateTemplate>
+<timeZone>Central Standard/Daylight Time</timeZone>
+<ntps>
+<ntp>
+<name>%s</name>
+<ntpMode>Unicast</ntpMode>
+</ntp>
+</ntps>
+</dateTimeSetting>
+<callManagerGroup>
+<members>
+<member priority="0">
+<callManager>
+<ports>
+<ethernetPhonePort>2000</ethernetPhonePort>
+<sipPort>%s</sipPort>
+<securedSipPort>5061</securedSipPort>
+</ports>
+<processNodeName>%s</processNodeName>
+</callManager>
+</member>
+</members>
+</callManagerGroup>
+</devicePool>
+<sipProfile>
+<sipProxies>
+<backupProxy/>
+<backupProxyPort/>
+<emergencyProxy/>
+<emergencyProxyPort/>
+<outboundProxy/>
+<outboundProxyPort/>
+<registerWithProxy>true</registerWithProxy>
+</sipProxies>
+<sipCallFeatures>
+<cnfJoinEnabled>true</cnfJoinEnabled>
+<callForwardURI>x-serviceuri-cfwdall</callForwardURI>
+<callPickupURI>x-cisco-serviceuri-pickup</callPickupURI>
+<callPickupListURI>x-cisco-serviceuri-opickup</callPickupListURI>
+<callPickupGroupURI>x-cisco-serviceuri-gpickup</callPickupGroupURI>
+<meetMeServiceURI>x-cisco-serviceuri-meetme</meetMeServiceURI>
+<abbreviatedDialURI>x-cisco-serviceuri-abbrdial</abbreviatedDialURI>
+<rfc2543Hold>false</rfc2543Hold>
+<callHoldRingback>2</callHoldRingback>
+<localCfwdEnable>true</localCfwdEnable>
+<semiAttendedTransfer>true</semiAttendedTransfer>
+<anonymousCallBlock>2</anonymousCallBlock>
+<callerIdBlocking>2</callerIdBlocking>
+<dndControl>0</dndControl>
+<remoteCcEnable>true</remoteCcEnable>
+</sipCallFeatures>
+<sipStack>
+<sipInviteRetx>6</sipInviteRetx>
+<sipRetx>10</sipRetx>
+<timerInviteExpires>180</timerInviteExpires>
+<timerRegisterExpires>3600</timerRegisterExpires>
+<timerRegisterDelta>5</timerRegisterDelta>
+<timerKeepAliveExpires>120</timerKeepAliveExpires>
+<timerSubscribeExpires>120</timerSubscribeExpires>
+<timerSubscribeDelta>5</timerSubscribeDelta>
+<timerT1>500</timerT1>
+<timerT2>4000</timerT2>
+<maxRedirects>70</maxRedirects>
+<remotePartyID>true</remotePartyID>
+<userInfo>None</userInfo>
+</sipStack>
+<autoAnswerTimer>1</autoAnswerTimer>
+<autoAnswerAltBehavior>false</autoAnswerAltBehavior>
+<autoAnswerOverride>true</autoAnswerOverride>
+<transferOnhookEnabled>false</transferOnhookEnabled>
+<enableVad>false</enableVad>
+<preferredCodec>g711ulaw</preferredCodec>
+<dtmfAvtPayload>101</dtmfAvtPayload>
+<dtmfDbLevel>3</dtmfDbLevel>
+<dtmfOutofBand>avt</dtmfOutofBand>
+<alwaysUsePrimeLine>false</alwaysUsePrimeLine>
+<alwaysUsePrimeLineVoiceMail>false</alwaysUsePrimeLineVoiceMail>
+<kpml>3</kpml>
+<natEnabled>false</natEnabled>
+<natAddress/>
+<phoneLabel>TALVO</phoneLabel>
+<stutterMsgWaiting>0</stutterMsgWaiting>
+<callStats>false</callStats>
+<silentPeriodBetweenCallWaitingBursts>10</silentPeriodBetweenCallWaitingBursts>
+<disableLocalSpeedDialConfig>false</disableLocalSpeedDialConfig>
+<startMediaPort>16384</startMediaPort>
+<stopMediaPort>32766</stopMediaPort>
+<sipLines>
+<line button="1">
+<featureID>9</featureID>
+<featureLabel>%s</featureLabel>
+<proxy>%s</proxy>
+<port>%s</port>
+<name>%s</name>
+<displayName>%s</displayName>
+<autoAnswer>
+<autoAnswerEnabled>2</autoAnswerEnabled>
+</autoAnswer>
+<callWaiting>3</callWaiting>
+<authName>%s</authName>
+<authPassword>%s</authPassword>
+<sharedLine>false</sharedLine>
+<messageWaitingLampPolicy>1</messageWaitingLampPolicy>
+<messagesNumber>3501</messagesNumber>
+<ringSettingIdle>4</ringSettingIdle>
+<ringSettingActive>5</ringSettingActive>
+<contact>%s</contact>
+<forwardCallInfoDisplay>
+<callerName>true</callerName>
+<callerNumber>true</callerNumber>
+<redirectedNumber>false</redirectedNumber>
+<dialedNumber>true</dialedNumber>
+</forwardCallInfoDisplay>
+</line>
+</sipLines>
+<voipControlPort>5060</voipControlPort>
+<dscpForAudio>184</dscpForAudio>
+<ringSettingBusyStationPolicy>0</ringSettingBusyStationPolicy>
+<dialTemplate>dialplan.xml</dialTemplate>
+</sipProfile>
+<commonProfile>
+<phonePassword/>
+<backgroundImageAccess>true</backgroundImageAccess>
+<callLogBlfEnabled>1</callLogBlfEnabled>
+</commonProfile>
+<loadInformation></loadInformation>
+<vendorConfig>
+<disableSpeaker>false</disableSpeaker>
+<disableSpeakerAndHeadset>false</disableSpeakerAndHeadset>
+<pcPort>0</pcPort>
+<settingsAccess>1</settingsAccess>
+<garp>0</garp>
+<voiceVlanAccess>0</voiceVlanAccess>
+<videoCapability>0</videoCapability>
+<autoSelectLineEnable>0</autoSelectLineEnable>
+<webAccess>0</webAccess>
+<spanToPCPort>1</spanToPCPort>
+<loggingDisplay>1</loggingDisplay>
+<loadServer/>
+</vendorConfig>
+<versionStamp>1143565489-a3cbf294-7526-4c29-8791-c4fce4ce4c37</versionStamp>
+<networkLocale>US</networkLocale>
+<networkLocaleInfo>
+<name>US</name>
+<version>5.0(2)</version>
+</networkLocaleInfo>
+<deviceSecurityMode>1</deviceSecurityMode>
+<authenticationURL/>
+<directoryURL/>
+<idleURL/>
+<informationURL/>
+<messagesURL/>
+<proxyServerURL/>
+<servicesURL/>
+<dscpForSCCPPhoneConfig>96</dscpForSCCPPhoneConfig>
+<dscpForSCCPPhoneServices>0</dscpForSCCPPhoneServices>
+<dscpForCm2Dvce>96</dscpForCm2Dvce>
+<transportLayerProtocol>2</transportLayerProtocol>
+<capfAuthMode>0</capfAuthMode>
+<capfList>
+<capf>
+<phonePort>3804</phonePort>
+</capf>
+</capfList>
+<certHash/>
+<encrConfig>false</encrConfig>
+</device>
+)XML";
+
+}  // namespace
+
+int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  const std::string mac = to_upper(phone.phonemac);  // whole, never cut
+
+  const std::string dial_plan_path = site.paths.tftp_root() + "dialplan.xml";
+  TextFile dial_plan(dial_plan_path);
+  if (!dial_plan.is_open()) {
+    site.console.line("cannot creat dialplan.xml file,please check.");
+    return -1;
+  }
+  dial_plan.write(kDialPlan);
+  dial_plan.close();
+
+  const std::string path = site.paths.tftp_root() + "SEP" + mac + ".cnf.xml";
+  TextFile file(path);
+  if (!open_profile(site, file, path)) return -1;
+  strip_port_eol(site.pbx.sipport);
+  const std::string ip = xml_text(site.pbx.IP);
+  const std::string port = xml_text(site.pbx.sipport);
+  const std::string exten = xml_text(phone.l1exten);
+  file.write(fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
+  return 0;
+}
+
+}  // namespace autoprov

@@ -1,0 +1,62 @@
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "dispatch/value_rules.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+// cfg<mac>.xml in the phone's hl_provision format. The %s marks, in order:
+// MAC, PBX address and SIP port (P47), PBX address (P30), label (P20000),
+// extension (P35, P36), secret (P34). The display name P3 stays empty and
+// the phone's own SIP and RTP ports are fixed.
+constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<hl_provision version="1">
+    <mac para="Mac">%s</mac>
+    <config version="1">
+        <!--Account1/Basic-->
+        <P271 para="Account1.Active">1</P271>
+        <P47 para="Account1.Sipserver">%s:%s</P47>
+        <P30 para="UrlOrIpAddress">%s</P30>
+        <P967 para="Account1.FailoverSipserver"/>
+        <P4567 para="Account1.PreferPrimaryServer">0</P4567>
+        <P48 para="Account1.OutboundProxy"/>
+        <P130 para="Account1.SipTransport">0</P130>
+        <P52 para="Account1.NatTraversal">2</P52>
+        <P20000 para="Account1.Lable">%s</P20000>
+        <P35 para="Account1.SipUserId">%s</P35>
+        <P36 para="Account1.AuthenticateID">%s</P36>
+        <P34 para="Account1.AuthenticatePassword">%s</P34>
+        <P3 para="Account1.DispalyName"/>
+        <P103 para="Account1.DnsMode">0</P103>
+        <P63 para="Account1.UserIdIsPhoneNumber">0</P63>
+        <P31 para="Account1.SipRegistration">1</P31>
+        <P81 para="Account1.UnregisterOnReboot">0</P81>
+        <P32 para="Account1.RegisterExpiration">15</P32>
+        <P109 para="Account1.OutCallWithoutReg">1</P109>
+        <P40 para="Account1.LocalSipPort">5060</P40>
+        <P39 para="Account1.LocalRtpPort">5004</P39>
+        <P78 para="Account1.UseRandomPort">0</P78>
+        <P33 para="Account1.VoiceMailId"/>
+</config>
+</hl_provision>
+)XML";
+
+}  // namespace
+
+int write_htek(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  const std::string mac = normalize_mac(phone.phonemac);
+  strip_port_eol(site.pbx.sipport);
+  const std::string path = site.paths.tftp_root() + "cfg" + mac + ".xml";
+  TextFile file(path);
+  if (!open_profile(site, file, path)) return -1;
+  const std::string ip = xml_text(site.pbx.IP);
+  const std::string exten = xml_text(phone.l1exten);
+  file.write(fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label), exten,
+                             exten, xml_text(phone.l1secret)}));
+  return 0;
+}
+
+}  // namespace autoprov

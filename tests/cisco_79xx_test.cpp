@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dispatch/auto_phone_config.h"
+#include "support/cisco_79xx_device_file.h"
+#include "support/recording_shell.h"
+#include "support/xml_check.h"
+
+namespace autoprov {
+namespace {
+
+const char kDialPlan[] =
+    "<DIALTEMPLATE>\n"
+    "    <TEMPLATE MATCH=\"*\" Timeout=\"5\"/> <!-- Anything else -->\n"
+    "</DIALTEMPLATE>";
+
+void replace_once(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+class Cisco79xx : public ::testing::Test {
+ protected:
+  PhoneRecord phone(const char* phonetype, const char* phonemac = "001a2b3c4d5e") {
+    PhoneRecord p;
+    p.manufacturer = "Cisco";
+    p.phonetype = phonetype;
+    p.phonemac = phonemac;
+    p.l1exten = "201";
+    p.l1label = "ignored";
+    p.l1secret = "s3cret";
+    return p;
+  }
+  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
+  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
+  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
+  testing::Site site;
+};
+
+TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
+  site.pbx.sipport = "5060\r\n";
+  EXPECT_EQ(provision(phone("7941G")), 0);
+  EXPECT_EQ(provision(phone("7911g", "00:1a:2b:3c:4d:5e:ff")), 0);
+  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"SEP001A2B3C4D5E.cnf.xml", "SEP00:1A:2B:3C:4D:5E:FF.cnf.xml",
+                                                    "dialplan.xml"}));
+  EXPECT_EQ(tftp("SEP001A2B3C4D5E.cnf.xml"), testing::kCisco79xxDeviceFile);
+  EXPECT_EQ(tftp("SEP00:1A:2B:3C:4D:5E:FF.cnf.xml"), testing::kCisco79xxDeviceFile);
+  EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
+  EXPECT_EQ(tftp("dialplan.xml").size(), 91u);
+  EXPECT_EQ(site.output(), "");
+  EXPECT_TRUE(site.shell.commands.empty());
+}
+
+TEST_F(Cisco79xx, OnlyThePortLinesFollowThePbxPort) {
+  site.pbx.sipport = "5070\n";
+  provision(phone("7945", ""));
+  std::string expected = testing::kCisco79xxDeviceFile;
+  replace_once(expected, "<sipPort>5060</sipPort>", "<sipPort>5070</sipPort>");
+  replace_once(expected, "<port>5060</port>", "<port>5070</port>");
+  EXPECT_EQ(tftp("SEP.cnf.xml"), expected);
+  EXPECT_NE(expected.find("<securedSipPort>5061</securedSipPort>"), std::string::npos);
+  EXPECT_NE(expected.find("<voipControlPort>5060</voipControlPort>"), std::string::npos);
+}
+
+TEST_F(Cisco79xx, SwitchedOffWritesNeitherFile) {
+  PhoneRecord p = phone("7942");
+  p.en_provision = "No";
+  EXPECT_EQ(provision(p), 0);
+  EXPECT_TRUE(tftp_files().empty());
+}
+
+TEST_F(Cisco79xx, DialPlanThatCannotBeCreatedMeansNoDeviceFile) {
+  std::filesystem::remove(site.tree.path("srv/tftpboot"));
+  EXPECT_EQ(provision(phone("7941")), -1);
+  EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\n");
+}
+
+TEST_F(Cisco79xx, DeviceFileThatCannotBeCreatedLeavesTheDialPlan) {
+  site.tree.mkdir("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");  // a directory in its way
+  EXPECT_EQ(provision(phone("7941")), -1);
+  EXPECT_EQ(site.output(),
+            "cannot open " + site.tree.root() + "/srv/tftpboot/SEP001A2B3C4D5E.cnf.xml file,please check.\n");
+  EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
+}
+
+TEST_F(Cisco79xx, XmlIsWellFormedAndReadsBackTheExactSecret) {
+  if (!testing::xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
+  PhoneRecord p = phone("7941");
+  provision(p);
+  const std::string device = site.tree.path("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");
+  EXPECT_TRUE(testing::xml_well_formed(device));
+  EXPECT_TRUE(testing::xml_well_formed(site.tree.path("srv/tftpboot/dialplan.xml")));
+  p.l1secret = "a&b<c>\"d'e";
+  provision(p);
+  EXPECT_EQ(testing::xml_value(device, "string(//authPassword)"), "a&b<c>\"d'e");
+}
+
+}  // namespace
+}  // namespace autoprov
