@@ -26,9 +26,12 @@ int run_writer(ManufacturerCode code, const PhoneRecord& phone, Provisioner& sit
     case MAKER_YEALINK: return write_yealink(phone, site);
     case MAKER_ESCENE: return write_escene(phone, site);
     case MAKER_AKUVOX: return write_akuvox(phone, site);
-    case MAKER_CISCO: return is_cisco_79xx(phone.phonetype) ? write_cisco_79xx(phone, site) : 0;
+    case MAKER_MOCET: return write_mocet(phone, site);
+    case MAKER_CISCO:
+      return is_cisco_79xx(phone.phonetype) ? write_cisco_79xx(phone, site) : write_cisco_flat(phone, site);
     case MAKER_HTEK: return write_htek(phone, site);
-    default: return 0;  // recognised; its writer is not part of this build yet
+    case MAKER_LAVA: return write_lava(phone, site);
+    default: return 0;
   }
 }
 

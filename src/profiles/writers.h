@@ -16,6 +16,9 @@ int write_escene(const PhoneRecord& phone, Provisioner& site);
 int write_akuvox(const PhoneRecord& phone, Provisioner& site);
 int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site);
 int write_htek(const PhoneRecord& phone, Provisioner& site);
+int write_mocet(const PhoneRecord& phone, Provisioner& site);
+int write_cisco_flat(const PhoneRecord& phone, Provisioner& site);
+int write_lava(const PhoneRecord& phone, Provisioner& site);
 
 // The seven Config.Account1 settings, each followed by an empty line, with
 // the port already clean; Akuvox and Lava telecom SNR phones share them,

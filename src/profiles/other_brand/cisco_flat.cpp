@@ -1,0 +1,89 @@
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "dispatch/value_rules.h"
+#include "profiles/scripts.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+// Makes Cisco/<model>, parents included. The %s marks: model, model, MAC.
+// phone_type and mac_label are set for the phone's firmware tools only.
+constexpr char kDirectoryScript[] = R"SH(#! /bin/bash
+cisco_cfg_directory=@TFTP@Cisco/%s
+phone_type=%s
+export mac_label=%s.cfg
+mkdir -p $cisco_cfg_directory
+)SH";
+
+// The %s marks, in order: PBX address and SIP port (proxy of extension 1),
+// extension (display name, user ID), secret. $USER is the phone's own
+// macro; the SIP ports of extensions 1 to 3 are fixed.
+constexpr char kProfile[] = R"XML(<flat-profile>
+<Extension_1_ group="Phone/Line_Key_1">1</Extension_1_>
+<Short_Name_1_ group="Phone/Line_Key_1">$USER</Short_Name_1_>
+<Share_Call_Appearance_1_ group="Phone/Line_Key_1">private</Share_Call_Appearance_1_>
+<Extended_Function_1_ group="Phone/Line_Key_1"/>
+<Extension_2_ group="Phone/Line_Key_2">1</Extension_2_>
+<Short_Name_2_ group="Phone/Line_Key_2">$USER</Short_Name_2_>
+<Share_Call_Appearance_2_ group="Phone/Line_Key_2">private</Share_Call_Appearance_2_>
+<Extended_Function_2_ group="Phone/Line_Key_2"/>
+<Extension_3_ group="Phone/Line_Key_3">1</Extension_3_>
+<Short_Name_3_ group="Phone/Line_Key_3">$USER</Short_Name_3_>
+<Share_Call_Appearance_3_ group="Phone/Line_Key_3">private</Share_Call_Appearance_3_>
+<Extended_Function_3_ group="Phone/Line_Key_3"/>
+<SIP_Transport_1_ group="Ext_1/SIP_Settings">UDP</SIP_Transport_1_>
+<SIP_Port_1_ group="Ext_1/SIP_Settings">5060</SIP_Port_1_>
+<SIP_Transport_2_ group="Ext_2/SIP_Settings">UDP</SIP_Transport_2_>
+<SIP_Port_2_ group="Ext_2/SIP_Settings">5061</SIP_Port_2_>
+<SIP_Transport_3_ group="Ext_3/SIP_Settings">UDP</SIP_Transport_3_>
+<SIP_Port_3_ group="Ext_3/SIP_Settings">5062</SIP_Port_3_>
+<Line_Enable_1_ group="Ext_1/General">Yes</Line_Enable_1_>
+<Line_Enable_2_ group="Ext_2/General">Yes</Line_Enable_2_>
+<Share_Ext_2_ group="Ext_2/Share_Line_Appearance">private</Share_Ext_2_>
+<Shared_User_ID_2_ group="Ext_2/Share_Line_Appearance"/>
+<Line_Enable_3_ group="Ext_3/General">Yes</Line_Enable_3_>
+<Share_Ext_3_ group="Ext_3/Share_Line_Appearance">private</Share_Ext_3_>
+<Shared_User_ID_3_ group="Ext_3/Share_Line_Appearance"/>
+<Subscription_Expires_3_ group="Ext_3/Share_Line_Appearance">3600</Subscription_Expires_3_>
+<Auth_Resync-Reboot_1_ group="Ext_1/SIP_Settings">Yes</Auth_Resync-Reboot_1_>
+<Register_1_ group="Ext_1/Proxy_and_Registration">Yes</Register_1_>
+<Register_Expires_1_ group="Ext_1/Proxy_and_Registration">3600</Register_Expires_1_>
+<Proxy_1_ group="Ext_1/Proxy_and_Registration">%s:%s</Proxy_1_>
+<Display_Name_1_ group="Ext_1/Subscriber_Information">%s</Display_Name_1_>
+<User_ID_1_ group="Ext_1/Subscriber_Information">%s</User_ID_1_>
+<Password_1_ group="Ext_1/Subscriber_Information">%s</Password_1_>
+</flat-profile>
+)XML";
+
+}  // namespace
+
+std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone) {
+  return fill(paths.expand(kDirectoryScript), {phone.phonetype, phone.phonetype, phone.phonemac});
+}
+
+// Cisco/<model>/<phonemac>.cfg, the MAC exactly as stored.
+int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  if (!model_dir_is_acceptable(phone.phonetype)) {
+    report_refused_model_dir(site, phone.phonetype);
+    return 0;
+  }
+  const std::string script_path = site.paths.script("cisco_tmp");
+  switch (run_temporary_script(site, script_path, cisco_directory_script(site.paths, phone), "766")) {
+    case ScriptRun::not_created: report_cannot_create(site, script_path); return 0;
+    case ScriptRun::failed: site.console.line("Config_file is not conbined!"); return 0;
+    case ScriptRun::succeeded: break;
+  }
+
+  strip_port_eol(site.pbx.sipport);
+  const std::string path = site.paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg";
+  TextFile file(path);
+  if (!open_profile(site, file, path)) return -1;
+  const std::string exten = xml_text(phone.l1exten);
+  file.write(fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
+  return 0;
+}
+
+}  // namespace autoprov

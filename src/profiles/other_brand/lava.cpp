@@ -1,0 +1,132 @@
+#include <string_view>
+
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "dispatch/value_rules.h"
+#include "profiles/scripts.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+enum class LavaFamily { snr, lv };
+
+struct LavaModel {
+  std::string_view name;  // a phone type beginning with it, in any case
+  LavaFamily family;
+  std::string_view template_word;  // the template's name as the script's cp takes it
+};
+
+constexpr LavaModel kModels[] = {
+    {"SNR-VP-51(P)", LavaFamily::snr, ""},
+    {"SNR-VP-53(P)", LavaFamily::snr, ""},
+    {"SNR-VP-56(P)", LavaFamily::snr, ""},
+    {"LV-2SB(-P)", LavaFamily::lv, R"(LV-2SB\(-P\))"},
+    {"LV-3SC(-P)", LavaFamily::lv, R"(LV-3SC\(-P\))"},
+    {"LV-4SC(-P)", LavaFamily::lv, R"(LV-4SC\(-P\))"},
+    {"LV-3SCG-P", LavaFamily::lv, "LV-3SCG-P"},
+    {"LV-4SCG-P", LavaFamily::lv, "LV-4SCG-P"},
+};
+
+const LavaModel* find_model(std::string_view phonetype) {
+  for (const LavaModel& model : kModels)
+    if (equals_ci_over(phonetype, model.name, model.name.size())) return &model;
+  return nullptr;
+}
+
+// Copies the model's template to cfg<mac>.xml and swaps six account lines
+// for this phone's. The %s marks, in order: the template, then the MAC seven
+// times (cp target and the six greps), then secret, extension, extension,
+// PBX address, SIP port, label, extension (the TGT_ lines), then the MAC
+// six times (the seds).
+constexpr char kPatchScript[] = R"SH(#! /bin/bash
+#SERVERIP=
+#PHONEON=
+#SECRET=
+
+cp @ETC@asterisk/autoPro_cfg/lava/%s @TFTP@cfg%s.xml
+
+ITEM_PWD=`grep "P34" @TFTP@cfg%s.xml`
+ITEM_UID=`grep "P35" @TFTP@cfg%s.xml`
+ITEM_ATHID=`grep "P36" @TFTP@cfg%s.xml`
+ITEM_SIPSERVER=`grep "P47 " @TFTP@cfg%s.xml`
+ITEM_DSPNAME=`grep "P3 " @TFTP@cfg%s.xml`
+ITEM_LABEL=`grep "P20000 " @TFTP@cfg%s.xml`
+
+TGT_PWD='<P34 para="Account1.AuthenticatePassword">%s</P34>'
+TGT_UID='<P35 para="Account1.SipUserId">%s</P35>'
+TGT_ATHID='<P36 para="Account1.AuthenticateID">%s</P36>'
+TGT_SIPSERVER='<P47 para="Account1.Sipserver">%s:%s</P47>'
+TGT_DSPNAME='<P3 para="Account1.DispalyName">%s</P3>'
+TGT_LABEL='<P20000 para="Account1.Lable">%s</P20000>'
+
+sed -i "s#$ITEM_PWD#        $TGT_PWD#g" @TFTP@cfg%s.xml
+sed -i "s#$ITEM_UID#        $TGT_UID#g" @TFTP@cfg%s.xml
+sed -i "s#$ITEM_ATHID#        $TGT_ATHID#g" @TFTP@cfg%s.xml
+sed -i "s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g" @TFTP@cfg%s.xml
+sed -i "s#$ITEM_DSPNAME#        $TGT_DSPNAME#g" @TFTP@cfg%s.xml
+sed -i "s#$ITEM_LABEL#        $TGT_LABEL#g" @TFTP@cfg%s.xml
+
+)SH";
+
+// A value for a TGT_ line: XML text for the profile, then a literal for the
+// sed replacement ('#' is its delimiter), then safe inside single quotes.
+std::string tgt_value(std::string_view value) {
+  std::string out;
+  for (char c : xml_text(value)) {
+    if (c == '\\' || c == '&' || c == '#') out += '\\';
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out;
+}
+
+int write_snr(const PhoneRecord& phone, Provisioner& site, const std::string& mac) {
+  const std::string path = site.paths.tftp_root() + mac + ".conf";
+  TextFile file(path);
+  if (!open_profile(site, file, path)) return -1;
+  file.write(account_enable_line() + config_account_block(phone, site.pbx));
+  return 0;
+}
+
+int write_lv(const PhoneRecord& phone, Provisioner& site, const std::string& mac, const LavaModel& model) {
+  const std::string script = lava_patch_script(site.paths, model.name, mac, phone, site.pbx);
+  switch (run_temporary_script(site, site.paths.script("lava_tmp"), script, "766")) {
+    case ScriptRun::not_created: site.console.line("Can not creat the lava_tmp script."); break;
+    case ScriptRun::failed: site.console.line("Can not creat the config file."); break;
+    case ScriptRun::succeeded: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& mac,
+                              const PhoneRecord& phone, const PbxSettings& pbx) {
+  const LavaModel* model = find_model(model_name);
+  const std::string_view template_word = model ? model->template_word : std::string_view();
+  const std::string exten = tgt_value(phone.l1exten);
+  return fill(paths.expand(kPatchScript),
+              {template_word, mac, mac, mac, mac, mac, mac, mac, tgt_value(phone.l1secret), exten, exten,
+               tgt_value(pbx.IP), tgt_value(pbx.sipport), tgt_value(phone.l1label), exten, mac, mac, mac, mac, mac,
+               mac});
+}
+
+// SNR models: <mac>.conf of account lines. LV models: the PBX's template
+// for the model, patched with this phone's account.
+int write_lava(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  const LavaModel* model = find_model(phone.phonetype);
+  if (!model) {
+    site.console.line("Sorry,the phone type you selected is not supported!");
+    return 0;
+  }
+  const std::string mac = normalize_mac(phone.phonemac);
+  strip_port_eol(site.pbx.sipport);
+  return model->family == LavaFamily::snr ? write_snr(phone, site, mac) : write_lv(phone, site, mac, *model);
+}
+
+}  // namespace autoprov

@@ -1,0 +1,69 @@
+#include "dispatch/conventions.h"
+#include "dispatch/text.h"
+#include "dispatch/value_rules.h"
+#include "profiles/scripts.h"
+#include "profiles/writers.h"
+
+namespace autoprov {
+
+namespace {
+
+// Makes MOCET/<model>, parents included; %s is the model.
+constexpr char kDirectoryScript[] = R"SH(#! /bin/bash
+mocet_directory=@TFTP@MOCET/%s
+mkdir -p $mocet_directory
+)SH";
+
+// The %s marks, in order: extension (Line_Extention, Line_User), secret,
+// extension (display name), PBX address, SIP port twice (proxy and
+// registrar). The phone's own element names stay as they are.
+constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<PhoneConfig>
+<LineSettings index="0">
+<Line_Server_Mode type="integer">0</Line_Server_Mode>
+<Line_Enable type="integer">1</Line_Enable>
+<Line_Extention type="string">%s</Line_Extention>
+<Line_User type="string">%s</Line_User>
+<Line_Password type="string">%s</Line_Password>
+<Line_DisplayName type="string">%s</Line_DisplayName>
+<Line_SipProxy type="string">%s</Line_SipProxy>
+<Line_SipProxyPort type="integer">%s</Line_SipProxyPort>
+<Line_SipRegistrar type="string"/>
+<Line_SipRegistrarPort type="integer">%s</Line_SipRegistrarPort>
+<Line_SIPRegExpireTime type="integer">3600</Line_SIPRegExpireTime>
+</LineSettings>
+</PhoneConfig>
+)XML";
+
+}  // namespace
+
+std::string mocet_directory_script(const Paths& paths, const std::string& phonetype) {
+  return fill(paths.expand(kDirectoryScript), {phonetype});
+}
+
+// MOCET/<model>/<mac>.xml, one directory per model.
+int write_mocet(const PhoneRecord& phone, Provisioner& site) {
+  if (provisioning_off(phone)) return 0;
+  if (!model_dir_is_acceptable(phone.phonetype)) {
+    report_refused_model_dir(site, phone.phonetype);
+    return 0;
+  }
+  const std::string script = mocet_directory_script(site.paths, phone.phonetype);
+  switch (run_temporary_script(site, site.paths.script("mocet_tmp"), script, "766")) {
+    case ScriptRun::not_created: site.console.line("Can not create the mocet_config directory."); return 0;
+    case ScriptRun::failed: site.console.line("Creating directory failed!"); return 0;
+    case ScriptRun::succeeded: break;
+  }
+
+  const std::string mac = normalize_mac(phone.phonemac);
+  strip_port_eol(site.pbx.sipport);
+  const std::string path = site.paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + mac + ".xml";
+  TextFile file(path);
+  if (!open_profile(site, file, path)) return -1;
+  const std::string exten = xml_text(phone.l1exten);
+  const std::string port = xml_text(site.pbx.sipport);
+  file.write(fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
+  return 0;
+}
+
+}  // namespace autoprov

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dispatch/auto_phone_config.h"
+#include "profiles/scripts.h"
+#include "support/recording_shell.h"
+#include "support/xml_check.h"
+
+namespace autoprov {
+namespace {
+
+// An LV template as the PBX keeps it: one line per parameter to replace.
+std::string lv_template(const std::string& model) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<hl_provision version=\"1\">\n"
+         "    <config version=\"1\">\n"
+         "        <!--" + model + "-->\n"
+         "        <P271 para=\"Account1.Active\">1</P271>\n"
+         "        <P47 para=\"Account1.Sipserver\"/>\n"
+         "        <P30 para=\"UrlOrIpAddress\"/>\n"
+         "        <P20000 para=\"Account1.Lable\"/>\n"
+         "        <P35 para=\"Account1.SipUserId\"/>\n"
+         "        <P36 para=\"Account1.AuthenticateID\"/>\n"
+         "        <P34 para=\"Account1.AuthenticatePassword\"/>\n"
+         "        <P3 para=\"Account1.DispalyName\"/>\n"
+         "        <P32 para=\"Account1.RegisterExpiration\">3600</P32>\n"
+         "    </config>\n"
+         "</hl_provision>\n";
+}
+
+const char* const kLvModels[] = {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)", "LV-3SCG-P", "LV-4SCG-P"};
+
+class Lava : public ::testing::Test {
+ protected:
+  Lava() {
+    for (const char* model : kLvModels) site.tree.write(templates + model, lv_template(model));
+  }
+  PhoneRecord phone(const char* phonetype) {
+    PhoneRecord p;
+    p.manufacturer = "Lava telecom";
+    p.phonetype = phonetype;
+    p.phonemac = "001122AABBCC";
+    p.l1exten = "201";
+    p.l1label = "Reception";
+    p.l1secret = "s3cret";
+    return p;
+  }
+  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
+  std::string lv_profile() { return site.tree.read("srv/tftpboot/cfg001122aabbcc.xml"); }
+  std::string lv_profile_path() { return site.tree.path("srv/tftpboot/cfg001122aabbcc.xml"); }
+  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
+  const std::string templates = "etc/asterisk/autoPro_cfg/lava/";
+  testing::Site site;
+};
+
+const char kSnrProfile[] =
+    "Config.Account1.General.Enable = 1\n"
+    "\n"
+    "Config.Account1.General.Label = Reception\n"
+    "\n"
+    "Config.Account1.General.DisplayName = 201\n"
+    "\n"
+    "Config.Account1.General.Username = 201\n"
+    "\n"
+    "Config.Account1.General.AuthName = 201\n"
+    "\n"
+    "Config.Account1.General.Pwd = s3cret\n"
+    "\n"
+    "Config.Account1.Sip.Server = 192.168.1.10\n"
+    "\n"
+    "Config.Account1.Sip.Port = 5060\n"
+    "\n";
+
+TEST_F(Lava, ModelTable) {
+  struct Case {
+    const char* phonetype;
+    const char* outcome;  // "snr", the LV template copied, or "refused"
+  };
+  const Case cases[] = {
+      {"SNR-VP-51(P)", "snr"},          {"snr-vp-53(p)", "snr"},          {"SNR-VP-56(P) desk", "snr"},
+      {"SNR-VP-5", "refused"},          {"LV-2SB", "refused"},            {"lv-2sb(-p)", "LV-2SB(-P)"},
+      {"LV-3SC(-P)", "LV-3SC(-P)"},     {"LV-4SC(-P)x", "LV-4SC(-P)"},    {"LV-3SCG-P", "LV-3SCG-P"},
+      {"lv-4scg-p", "LV-4SCG-P"},       {"LV-4SCG", "refused"},           {"", "refused"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
+    site.tree.mkdir("srv/tftpboot");
+    const std::size_t printed = site.output().size();
+    EXPECT_EQ(provision(phone(c.phonetype)), 0) << c.phonetype;
+    const std::string said = site.output().substr(printed);
+    if (std::string(c.outcome) == "refused") {
+      EXPECT_EQ(said, "Sorry,the phone type you selected is not supported!\n") << c.phonetype;
+      EXPECT_TRUE(tftp_files().empty()) << c.phonetype;
+    } else if (std::string(c.outcome) == "snr") {
+      EXPECT_EQ(tftp_files(), std::vector<std::string>{"001122aabbcc.conf"}) << c.phonetype;
+    } else {
+      EXPECT_NE(lv_profile().find(std::string("<!--") + c.outcome + "-->"), std::string::npos) << c.phonetype;
+    }
+  }
+}
+
+TEST_F(Lava, SnrProfileIsTheAccountBlockAlone) {
+  site.pbx.sipport = "5060\r\n";
+  EXPECT_EQ(provision(phone("SNR-VP-51(P)")), 0);
+  EXPECT_EQ(site.tree.read("srv/tftpboot/001122aabbcc.conf"), kSnrProfile);
+  EXPECT_TRUE(site.shell.commands.empty());
+}
+
+TEST_F(Lava, LvProfileIsThePatchedTemplate) {
+  site.pbx.sipport = "5060\r\n";
+  EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
+  EXPECT_EQ(lv_profile(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<hl_provision version=\"1\">\n"
+            "    <config version=\"1\">\n"
+            "        <!--LV-3SCG-P-->\n"
+            "        <P271 para=\"Account1.Active\">1</P271>\n"
+            "        <P47 para=\"Account1.Sipserver\">192.168.1.10:5060</P47>\n"
+            "        <P30 para=\"UrlOrIpAddress\"/>\n"
+            "        <P20000 para=\"Account1.Lable\">201</P20000>\n"
+            "        <P35 para=\"Account1.SipUserId\">201</P35>\n"
+            "        <P36 para=\"Account1.AuthenticateID\">201</P36>\n"
+            "        <P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>\n"
+            "        <P3 para=\"Account1.DispalyName\">Reception</P3>\n"
+            "        <P32 para=\"Account1.RegisterExpiration\">3600</P32>\n"
+            "    </config>\n"
+            "</hl_provision>\n");
+  const std::string script = site.tree.root() + "/etc/lava_tmp";
+  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"chmod 766 " + script + ";" + script + ";rm -f " + script});
+  EXPECT_FALSE(site.tree.exists("etc/lava_tmp"));
+  EXPECT_EQ(site.output(), "");
+}
+
+TEST_F(Lava, TemplateMissingALineKeepsTheOthersReplaced) {
+  std::string text = lv_template("LV-2SB(-P)");
+  text.erase(text.find("        <P3 para"), std::string("        <P3 para=\"Account1.DispalyName\"/>\n").size());
+  site.tree.write(templates + "LV-2SB(-P)", text);
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
+  const std::string profile = lv_profile();
+  EXPECT_EQ(profile.find("P3 "), std::string::npos);
+  EXPECT_NE(profile.find("        <P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>\n"), std::string::npos);
+  EXPECT_NE(profile.find("        <P20000 para=\"Account1.Lable\">201</P20000>\n"), std::string::npos);
+}
+
+TEST_F(Lava, MissingTemplateGivesNoProfileAndNoMessageOfOurs) {
+  std::filesystem::remove(site.tree.path(templates + "LV-4SC(-P)"));
+  EXPECT_EQ(provision(phone("LV-4SC(-P)")), 0);
+  EXPECT_TRUE(tftp_files().empty());
+  EXPECT_EQ(site.output(), "");
+}
+
+TEST_F(Lava, ValuesReachTheProfileExactlyAsTyped) {
+  if (!testing::xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
+  PhoneRecord p = phone("LV-2SB(-P)");
+  p.l1secret = "a'b#c&d\\e";
+  p.l1label = "Lab \"R&D\" <1> 100%";
+  p.l1exten = "2'0#1";
+  site.pbx.sipport = "5060 ; a&b\n";
+  EXPECT_EQ(provision(p), 0);
+  EXPECT_TRUE(testing::xml_well_formed(lv_profile_path()));
+  EXPECT_EQ(testing::xml_value(lv_profile_path(), "string(//P34)"), "a'b#c&d\\e");
+  EXPECT_EQ(testing::xml_value(lv_profile_path(), "string(//P3)"), "Lab \"R&D\" <1> 100%");
+  EXPECT_EQ(testing::xml_value(lv_profile_path(), "string(//P35)"), "2'0#1");
+  EXPECT_EQ(testing::xml_value(lv_profile_path(), "string(//P47)"), "192.168.1.10:5060 ; a&b");
+  EXPECT_NE(lv_profile().find("        <P34 para=\"Account1.AuthenticatePassword\">a'b#c&amp;d\\e</P34>\n"),
+            std::string::npos);
+}
+
+TEST_F(Lava, HostileValuesRunNothing) {
+  const std::string canary = site.tree.path("canary");
+  for (const std::string& value : {"'; touch " + canary + "; echo '", "$(touch " + canary + ")",
+                                   "`touch " + canary + "`", "x' \"$(touch " + canary + ")\" '"}) {
+    PhoneRecord p = phone("LV-2SB(-P)");
+    p.l1secret = p.l1label = p.l1exten = value;
+    EXPECT_EQ(provision(p), 0);
+    EXPECT_FALSE(site.tree.exists("canary")) << value;
+    EXPECT_NE(lv_profile().find(">" + value + "</P3>"), std::string::npos) << value;
+  }
+}
+
+TEST_F(Lava, ScriptOnThePbx) {
+  site.pbx.sipport = "5060";
+  EXPECT_EQ(lava_patch_script(Paths(), "LV-2SB(-P)", "001122aabbcc", phone("LV-2SB(-P)"), site.pbx),
+            "#! /bin/bash\n"
+            "#SERVERIP=\n"
+            "#PHONEON=\n"
+            "#SECRET=\n"
+            "\n"
+            "cp /etc/asterisk/autoPro_cfg/lava/LV-2SB\\(-P\\) /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "\n"
+            "ITEM_PWD=`grep \"P34\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_UID=`grep \"P35\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_ATHID=`grep \"P36\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_SIPSERVER=`grep \"P47 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_DSPNAME=`grep \"P3 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_LABEL=`grep \"P20000 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "\n"
+            "TGT_PWD='<P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>'\n"
+            "TGT_UID='<P35 para=\"Account1.SipUserId\">201</P35>'\n"
+            "TGT_ATHID='<P36 para=\"Account1.AuthenticateID\">201</P36>'\n"
+            "TGT_SIPSERVER='<P47 para=\"Account1.Sipserver\">192.168.1.10:5060</P47>'\n"
+            "TGT_DSPNAME='<P3 para=\"Account1.DispalyName\">Reception</P3>'\n"
+            "TGT_LABEL='<P20000 para=\"Account1.Lable\">201</P20000>'\n"
+            "\n"
+            "sed -i \"s#$ITEM_PWD#        $TGT_PWD#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "sed -i \"s#$ITEM_UID#        $TGT_UID#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "sed -i \"s#$ITEM_ATHID#        $TGT_ATHID#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "sed -i \"s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "sed -i \"s#$ITEM_DSPNAME#        $TGT_DSPNAME#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "sed -i \"s#$ITEM_LABEL#        $TGT_LABEL#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
+            "\n");
+  EXPECT_NE(lava_patch_script(Paths(), "LV-3SCG-P", "001122aabbcc", phone("LV-3SCG-P"), site.pbx)
+                .find("\ncp /etc/asterisk/autoPro_cfg/lava/LV-3SCG-P /srv/tftpboot/cfg001122aabbcc.xml\n"),
+            std::string::npos);
+}
+
+TEST_F(Lava, Failures) {
+  PhoneRecord off = phone("unsupported");
+  off.en_provision = "no";
+  EXPECT_EQ(provision(off), 0);
+  EXPECT_EQ(site.output(), "");
+
+  site.shell.execute = false;
+  site.shell.fake_status = 256;
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
+  EXPECT_EQ(site.output(), "Can not creat the config file.\n");
+
+  std::filesystem::remove_all(site.tree.path("etc"));
+  std::filesystem::remove_all(site.tree.path("srv"));
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
+  EXPECT_EQ(provision(phone("SNR-VP-53(P)")), -1);
+  EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the lava_tmp script.\ncannot open " +
+                               site.tree.root() + "/srv/tftpboot/001122aabbcc.conf file,please check.\n");
+}
+
+}  // namespace
+}  // namespace autoprov
