@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "dispatch/auto_phone_config.h"
 #include "support/cisco_79xx_device_file.h"
-#include "support/recording_shell.h"
+#include "support/writer_test.h"
 #include "support/xml_check.h"
 
 namespace autoprov {
@@ -21,22 +20,11 @@ void replace_once(std::string& text, const std::string& from, const std::string&
   text.replace(at, from.size(), to);
 }
 
-class Cisco79xx : public ::testing::Test {
+class Cisco79xx : public testing::WriterTest {
  protected:
-  PhoneRecord phone(const char* phonetype, const char* phonemac = "001a2b3c4d5e") {
-    PhoneRecord p;
-    p.manufacturer = "Cisco";
-    p.phonetype = phonetype;
-    p.phonemac = phonemac;
-    p.l1exten = "201";
-    p.l1label = "ignored";
-    p.l1secret = "s3cret";
-    return p;
+  static PhoneRecord phone(const char* phonetype, const char* phonemac = "001a2b3c4d5e") {
+    return WriterTest::phone("Cisco", phonetype, phonemac);
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
-  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
-  testing::Site site;
 };
 
 TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {

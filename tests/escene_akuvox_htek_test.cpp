@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "dispatch/auto_phone_config.h"
-#include "support/recording_shell.h"
+#include "support/writer_test.h"
 #include "support/xml_check.h"
 
 namespace autoprov {
@@ -11,23 +10,13 @@ namespace {
 
 const char kHostileSecret[] = "a&b<c>\"d'e";
 
-class OtherBrands : public ::testing::Test {
+class OtherBrands : public testing::WriterTest {
  protected:
-  PhoneRecord phone(const char* manufacturer) {
-    PhoneRecord p;
-    p.manufacturer = manufacturer;
-    p.phonetype = "any";
-    p.phonemac = "001122AABBCC";
-    p.l1exten = "201";
-    p.l1label = "Reception";
-    p.l1secret = "s3cret";
+  static PhoneRecord phone(const char* manufacturer) {
+    PhoneRecord p = WriterTest::phone(manufacturer, "any");
     p.timezone = "ignored";
     return p;
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
-  std::string tftp_path(const std::string& name) { return site.tree.path("srv/tftpboot/" + name); }
-  testing::Site site;
 };
 
 const char kEsceneProfile[] =
@@ -49,7 +38,7 @@ TEST_F(OtherBrands, EsceneAndQtechGetTheSameProfile) {
   p.l1label = "other label";
   EXPECT_EQ(provision(p), 0);
   EXPECT_EQ(tftp("001122aabbcc.xml"), kEsceneProfile);
-  EXPECT_EQ(site.tree.list("srv/tftpboot"), std::vector<std::string>{"001122aabbcc.xml"});
+  EXPECT_EQ(tftp_files(), std::vector<std::string>{"001122aabbcc.xml"});
 }
 
 TEST_F(OtherBrands, EsceneEmptyValuesGiveEmptyAttributes) {
@@ -101,7 +90,7 @@ TEST_F(OtherBrands, AkuvoxMacKeepsSeparatorsInItsFirst12Characters) {
   provision(p);
   p.phonemac = "";
   provision(p);
-  EXPECT_EQ(site.tree.list("srv/tftpboot"), (std::vector<std::string>{".cfg", "00:11:22:AA:.cfg"}));
+  EXPECT_EQ(tftp_files(), (std::vector<std::string>{".cfg", "00:11:22:AA:.cfg"}));
 }
 
 const char kHtekProfile[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -160,12 +149,12 @@ TEST_F(OtherBrands, SwitchedOffOrRefusedPhonesGetNothing) {
     EXPECT_EQ(provision(p), 0);
   }
   EXPECT_EQ(provision(phone("htek2")), 0);
-  EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
+  EXPECT_TRUE(tftp_files().empty());
 }
 
 TEST_F(OtherBrands, ProfilesThatCannotBeCreatedAreReported) {
   std::filesystem::remove(site.tree.path("srv/tftpboot"));
-  const std::string root = site.tree.root() + "/srv/tftpboot/";
+  const std::string root = tftp_root();
   for (const char* maker : {"escene", "akuvox", "htek"}) EXPECT_EQ(provision(phone(maker)), -1) << maker;
   EXPECT_EQ(site.output(), "cannot open " + root + "001122aabbcc.xml file,please check.\n" + "cannot open " + root +
                                "001122AABBCC.cfg file,please check.\n" + "cannot open " + root +

@@ -2,27 +2,18 @@
 
 #include <filesystem>
 
-#include "dispatch/auto_phone_config.h"
-#include "support/recording_shell.h"
+#include "support/writer_test.h"
 
 namespace autoprov {
 namespace {
 
-class Writers : public ::testing::Test {
+class Writers : public testing::WriterTest {
  protected:
-  PhoneRecord phone(const char* manufacturer) {
-    PhoneRecord p;
-    p.manufacturer = manufacturer;
-    p.phonemac = "001122AABBCC";
-    p.l1exten = "201";
-    p.l1label = "Reception";
-    p.l1secret = "s3cret";
+  static PhoneRecord phone(const char* manufacturer) {
+    PhoneRecord p = WriterTest::phone(manufacturer);
     p.timezone = "TZA-8";
     return p;
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
-  testing::Site site;
 };
 
 TEST_F(Writers, GrandstreamProfile) {
@@ -115,7 +106,7 @@ TEST_F(Writers, SwitchedOffPhonesGetNothing) {
       EXPECT_EQ(provision(p), 0);
     }
   }
-  EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
+  EXPECT_TRUE(tftp_files().empty());
   EXPECT_EQ(site.output(), "");
   EXPECT_EQ(site.pbx.sipport, "5060\n");
 }
@@ -124,7 +115,7 @@ TEST_F(Writers, ProfileThatCannotBeCreatedIsReported) {
   std::filesystem::remove(site.tree.path("srv/tftpboot"));
   EXPECT_EQ(provision(phone("grandstream")), -1);
   EXPECT_EQ(provision(phone("yealink")), -1);
-  const std::string root = site.tree.root() + "/srv/tftpboot/";
+  const std::string root = tftp_root();
   EXPECT_EQ(site.output(), "cannot open " + root + "cfg001122aabbcc.xml file,please check.\n" +
                                "cannot open " + root + "001122aabbcc.cfg file,please check.\n");
 }

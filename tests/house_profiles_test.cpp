@@ -2,30 +2,17 @@
 
 #include <filesystem>
 
-#include "dispatch/auto_phone_config.h"
-#include "support/recording_shell.h"
+#include "support/writer_test.h"
 
 namespace autoprov {
 namespace {
 
-class HouseProfiles : public ::testing::Test {
+class HouseProfiles : public testing::WriterTest {
  protected:
   HouseProfiles() { site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n"); }
-  PhoneRecord phone(const char* manufacturer, const char* phonetype = "Q50") {
-    PhoneRecord p;
-    p.manufacturer = manufacturer;
-    p.phonetype = phonetype;
-    p.phonemac = "001122AABBCC";
-    p.l1exten = "201";
-    p.l1label = "Reception";
-    p.l1secret = "s3cret";
-    return p;
+  static PhoneRecord phone(const char* manufacturer, const char* phonetype = "Q50") {
+    return WriterTest::phone(manufacturer, phonetype);
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
-  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
-  std::string root() { return site.tree.root() + "/srv/tftpboot/"; }
-  testing::Site site;
 };
 
 const char kHouseFile[] =
@@ -63,7 +50,7 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
     EXPECT_EQ(tftp("001122aabbcc.cfg"), kHouseFile) << maker;
   }
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg"}));
-  const std::string copy = "[ -f " + root() + "001122aabbcc ] && cp -f " + root() + "001122aabbcc  " + root() +
+  const std::string copy = "[ -f " + tftp_root() + "001122aabbcc ] && cp -f " + tftp_root() + "001122aabbcc  " + tftp_root() +
                            "001122aabbcc.cfg";
   const std::string sync = "chmod 766 " + site.tree.root() + "/etc/talvo_tmp;" + site.tree.root() +
                            "/etc/talvo_tmp;rm -f " + site.tree.root() + "/etc/talvo_tmp";
@@ -204,7 +191,7 @@ TEST_F(HouseProfiles, ProfileThatCannotBeCreatedMeansNoCopyAndNoScript) {
   EXPECT_EQ(provision(phone("planet", "Voxpanel")), -1);
   EXPECT_EQ(provision(phone("Fanvil", "Voxpanel")), -1);
   EXPECT_TRUE(site.shell.commands.empty());
-  const std::string r = root() + "001122aabbcc";
+  const std::string r = tftp_root() + "001122aabbcc";
   EXPECT_EQ(site.output(), "cannot open " + r + " file,please check.\n" + "cannot open " + r +
                                " file,please check.\n" + "cannot open " + r + " file,please check.\n" +
                                "cannot open " + r + ".conf file,please check.\n");

@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "dispatch/auto_phone_config.h"
 #include "profiles/scripts.h"
-#include "support/recording_shell.h"
+#include "support/writer_test.h"
 #include "support/xml_check.h"
 
 namespace autoprov {
@@ -31,27 +30,15 @@ std::string lv_template(const std::string& model) {
 
 const char* const kLvModels[] = {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)", "LV-3SCG-P", "LV-4SCG-P"};
 
-class Lava : public ::testing::Test {
+class Lava : public testing::WriterTest {
  protected:
   Lava() {
     for (const char* model : kLvModels) site.tree.write(templates + model, lv_template(model));
   }
-  PhoneRecord phone(const char* phonetype) {
-    PhoneRecord p;
-    p.manufacturer = "Lava telecom";
-    p.phonetype = phonetype;
-    p.phonemac = "001122AABBCC";
-    p.l1exten = "201";
-    p.l1label = "Reception";
-    p.l1secret = "s3cret";
-    return p;
-  }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string lv_profile() { return site.tree.read("srv/tftpboot/cfg001122aabbcc.xml"); }
-  std::string lv_profile_path() { return site.tree.path("srv/tftpboot/cfg001122aabbcc.xml"); }
-  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
+  static PhoneRecord phone(const char* phonetype) { return WriterTest::phone("Lava telecom", phonetype); }
+  std::string lv_profile() { return tftp("cfg001122aabbcc.xml"); }
+  std::string lv_profile_path() { return tftp_path("cfg001122aabbcc.xml"); }
   const std::string templates = "etc/asterisk/autoPro_cfg/lava/";
-  testing::Site site;
 };
 
 const char kSnrProfile[] =

@@ -2,34 +2,22 @@
 
 #include <filesystem>
 
-#include "dispatch/auto_phone_config.h"
 #include "profiles/scripts.h"
-#include "support/recording_shell.h"
+#include "support/writer_test.h"
 #include "support/xml_check.h"
 
 namespace autoprov {
 namespace {
 
-class ModelDirectories : public ::testing::Test {
+class ModelDirectories : public testing::WriterTest {
  protected:
-  PhoneRecord phone(const char* manufacturer, const char* phonetype, const char* phonemac = "0011AABBCCDD") {
-    PhoneRecord p;
-    p.manufacturer = manufacturer;
-    p.phonetype = phonetype;
-    p.phonemac = phonemac;
-    p.l1exten = "201";
-    p.l1label = "ignored";
-    p.l1secret = "s3cret";
-    return p;
+  static PhoneRecord phone(const char* manufacturer, const char* phonetype, const char* phonemac = "0011AABBCCDD") {
+    return WriterTest::phone(manufacturer, phonetype, phonemac);
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
-  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
   std::string script_command(const char* name) {
     const std::string path = site.tree.root() + "/etc/" + name;
     return "chmod 766 " + path + ";" + path + ";rm -f " + path;
   }
-  testing::Site site;
 };
 
 const char kMocetProfile[] = R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>
@@ -184,7 +172,7 @@ TEST_F(ModelDirectories, ProfileThatCannotBeCreated) {
   site.shell.execute = false;  // the command "succeeds" but makes no directory
   EXPECT_EQ(provision(phone("mocet", "ModelA")), -1);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), -1);
-  const std::string root = site.tree.root() + "/srv/tftpboot/";
+  const std::string root = tftp_root();
   EXPECT_EQ(site.output(), "cannot open " + root + "MOCET/ModelA/0011aabbccdd.xml file,please check.\n" +
                                "cannot open " + root + "Cisco/SPA504G/0011AABBCCDD.cfg file,please check.\n");
 }
