@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# End-to-end cases of the installed autoprov on a whole PBX, one case per call:
+#   e2e.sh CASE INSTALLED_AUTOPROV SCRATCH_DIR
+# Exits 0 when the case passes, 1 when it fails, 77 when this machine cannot
+# run it (not root, no unshare), with the reason on standard output.
+set -u
+case_name=$1
+AUTOPROV=$2
+scratch=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/pbx_namespace.sh"
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+[ "$(id -u)" = 0 ] || skip "needs root for private mount and network namespaces"
+command -v unshare >/dev/null || skip "needs unshare (util-linux)"
+command -v ip >/dev/null || skip "needs ip (iproute2)"
+unshare --mount --net true 2>/dev/null || skip "this machine does not allow private namespaces"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() {  # what, expected, actual
+  [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+expect_file() {  # expected text, file
+  if [ ! -f "$2" ]; then fail "missing $2"; return; fi
+  diff -u <(printf '%s' "$1") "$2" >/dev/null || fail "$2 differs: $(diff <(printf '%s' "$1") "$2" | head -5)"
+}
+
+C=$scratch/$case_name
+rm -rf "$C"
+mkdir -p "$C/in/etc/asterisk" "$C/in/srv/tftpboot" "$C/in/tmp"
+
+RELEASE_NOTES='Changed in 2014.04.17 v1.2
+Changed in 2014.06.25 v1.3,support:talvo/dlink/grandstream/yealink/escene/planet/akuvox
+Changed in 2014.08.25 v1.4,changed for yealink new cfg
+Changed in 2014.08.25 v1.5,support:mocet/cisco
+Changed in 2014.10.14 v1.6,support:hanlong
+changed in 2015 01.22 v1.7,voxpanel supported.
+changed in 2015 03.13 v1.8,Fanvil manufacturer supported.
+changed in 2015.12.01 v2.1.3,add new type phones for Cisco and Yealink.
+changed in 2016 11.23 v2.1.6,sync pbx timezone for talvo phones.other manufacture phones default use UTC-8.
+'
+ONE_YEALINK='[201]
+manufacturer=yealink
+phonemac=001565AABB01
+l1exten=201
+'
+old_profiles() {
+  echo stale > "$C/in/srv/tftpboot/old.cfg"
+  mkdir -p "$C/in/srv/tftpboot/MOCET/Old" && echo stale > "$C/in/srv/tftpboot/MOCET/Old/x.xml"
+}
+tftp_tree() { (cd "$C/out/srv/tftpboot" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
+yealink_server() { grep -a '^account.1.sip_server_host = ' "$C/out/srv/tftpboot/001565aabb01.cfg" 2>/dev/null; }
+no_scripts_left() {
+  local left
+  left=$(cd "$C/out/etc" && ls -d ./*_tmp 2>/dev/null)
+  [ -z "$left" ] || fail "temporary scripts left in /etc: $left"
+}
+
+case $case_name in
+full_run)
+  for tool in in.tftpd tftp xmllint; do
+    command -v "$tool" >/dev/null || skip "needs $tool (tftpd-hpa, tftp-hpa, libxml2-utils)"
+  done
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/srv/." "$C/in/srv/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  IFACES="eth0=192.168.1.10/24" SERVE_TFTP=1 pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "$(cat "$here/full_run/expected/stdout")
+" "$C/stdout"
+  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
+    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  no_scripts_left
+  expect_eq "/tmp after the run" "ntp.conf.val" "$(ls -A "$C/out/tmp" | tr '\n' ' ' | sed 's/ $//')"
+  for f in $(cd "$C/out/srv/tftpboot" && find . -type f \( -name '*.xml' -o -path './Cisco/*' \)); do
+    xmllint --noout "$C/out/srv/tftpboot/$f" 2>/dev/null || fail "not well-formed XML: $f"
+  done
+  expect_eq "scripts run" "0.talvo_tmp 1.talvo_tmp 2.mocet_tmp 3.cisco_tmp 4.lava_tmp" \
+    "$(ls "$C/scripts" | LC_ALL=C sort -n | tr '\n' ' ' | sed 's/ $//')"
+  for s in "$C"/scripts/*; do bash -n "$s" 2>/dev/null || fail "script does not parse: $s"; done
+  for f in $(cd "$C/out/srv/tftpboot" && find . -type f | sed 's|^\./||'); do
+    cmp -s "$C/out/srv/tftpboot/$f" "$C/fetched/$f" || fail "fetched over TFTP differs or missing: $f"
+  done
+  ;;
+interface_eth1)
+  printf 'start 192.168.1.100\ninterface eth1\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf 'udpbindaddr=0.0.0.0:5062\n' > "$C/in/etc/asterisk/sip.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=10.0.0.1/24 eth1=10.9.8.7/24" pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "$RELEASE_NOTES" "$C/stdout"
+  expect_eq "server line" "account.1.sip_server_host = 10.9.8.7" "$(yealink_server)"
+  grep -q '^account.1.sip_server_port = 5062$' "$C/out/srv/tftpboot/001565aabb01.cfg" || fail "port 5062 missing"
+  ;;
+interface_after_non_eth)
+  printf 'interface br-lan\ninterface eth0.2\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf 'udpbindaddr=0.0.0.0:5060\n' > "$C/in/etc/asterisk/sip.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=10.0.0.1/24 eth0.2=10.2.2.2/24" pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "server line" "account.1.sip_server_host = 10.2.2.2" "$(yealink_server)"
+  ;;
+missing_sip_conf)
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=192.168.1.10/24" pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+$RELEASE_NOTES" "$C/stdout"
+  grep -q '^account.1.sip_server_port = 5060$' "$C/out/srv/tftpboot/001565aabb01.cfg" || fail "port 5060 missing"
+  ;;
+missing_udhcpd_conf)
+  printf 'udpbindaddr=0.0.0.0:5060\n' > "$C/in/etc/asterisk/sip.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=192.168.7.7/24 eth1=10.9.8.7/24" pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/udhcpd_gui.conf file,please check.
+$RELEASE_NOTES" "$C/stdout"
+  expect_eq "server line" "account.1.sip_server_host = 192.168.7.7" "$(yealink_server)"
+  ;;
+no_address)
+  printf 'interface eth1\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf 'udpbindaddr=0.0.0.0:5060\n' > "$C/in/etc/asterisk/sip.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  old_profiles
+  IFACES="eth0=192.168.1.10/24 eth1=" pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot get the IPv4 address of interface eth1,please check.
+" "$C/stdout"
+  expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
+  ;;
+missing_phone_list)
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  old_profiles
+  IFACES="eth0=192.168.1.10/24" pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+File: /etc/asterisk/phones.conf is not open ,fail.
+" "$C/stdout"
+  expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
+  ;;
+read_only_etc)
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  cat > "$C/in/etc/asterisk/phones.conf" <<'PHONES'
+[1]
+manufacturer=mocet
+phonetype=IP3062
+phonemac=0019F3AABB01
+[2]
+manufacturer=cisco
+phonetype=SPA504G
+phonemac=001A2BAABB02
+[3]
+manufacturer=Lava telecom
+phonetype=LV-2SB(-P)
+phonemac=00D0A1AABB03
+[4]
+manufacturer=talvo
+phonetype=Q50
+phonemac=0C383EAABB04
+[5]
+manufacturer=talvo
+phonetype=Q59
+phonemac=0C383EAABB05
+PHONES
+  IFACES="eth0=192.168.1.10/24" RO_ETC=1 pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+Can not create the mocet_config directory.
+Can not create /etc/cisco_tmp file.
+Can not creat the lava_tmp script.
+Can not create /etc/talvo_tmp file.
+Can not create /etc/talvo_tmp file.
+$RELEASE_NOTES" "$C/stdout"
+  expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg " "$(tftp_tree)"
+  grep -q '^Time Zone          :56$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone line changed"
+  ;;
+*)
+  echo "unknown case: $case_name"
+  exit 2
+  ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+  echo "$case_name: $failures check(s) failed (details in $C)"
+  exit 1
+fi
+rm -rf "$C"
+echo "$case_name: passed"

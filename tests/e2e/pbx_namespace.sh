@@ -1,0 +1,78 @@
+# Runs the installed autoprov exactly as the PBX does (no arguments, the real
+# /etc, /srv and /tmp, the real interface lookup) inside private mount and
+# network namespaces, so the machine's own /etc, /srv and /tmp are never
+# touched. Sourced by e2e.sh.
+#
+# pbx_run CASE_DIR
+#   CASE_DIR/in/{etc,srv,tmp}  what the PBX has before the run
+#   IFACES                     interfaces to create: "eth0=192.168.1.10/24 eth1=" (no address after '=')
+#   RO_ETC=1                   remount /etc read-only before the run
+#   SERVE_TFTP=1               afterwards serve /srv/tftpboot with tftpd-hpa on 127.0.0.1 and
+#                              fetch every file into CASE_DIR/fetched/ as a phone would
+# leaves CASE_DIR/{stdout,stderr,status}, CASE_DIR/out/{etc,srv,tmp} (etc: what the run
+# changed or added below /etc), CASE_DIR/scripts/ (each temporary script as it was run).
+pbx_run() {
+  local case_dir=$1
+  mkdir -p "$case_dir/out/etc" "$case_dir/out/srv" "$case_dir/out/tmp" "$case_dir/scripts" "$case_dir/fetched"
+  cp -a "$case_dir/in/srv/." "$case_dir/out/srv/"
+  cp -a "$case_dir/in/tmp/." "$case_dir/out/tmp/"
+  CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} SERVE_TFTP=${SERVE_TFTP:-} \
+    unshare --mount --net --fork bash -s <<'INNER'
+set -eu
+mount --make-rprivate /
+# A private scratch area that survives the mounts over /tmp below.
+mount -t tmpfs tmpfs /usr/local
+mkdir -p /usr/local/sbin /usr/local/host /usr/local/layer/upper /usr/local/layer/work
+mount --bind "$CASE_DIR" /usr/local/host
+cp "$AUTOPROV_INSTALLED" /usr/local/sbin/autoprov
+
+# Keeps a copy of every temporary script just before its command removes it.
+cat > /usr/local/sbin/rm <<'WRAP'
+#!/bin/bash
+for arg in "$@"; do
+  case "$arg" in
+    /etc/*_tmp) [ -f "$arg" ] && cp "$arg" "/usr/local/host/scripts/$(ls /usr/local/host/scripts | wc -l).${arg#/etc/}" ;;
+  esac
+done
+exec /bin/rm "$@"
+WRAP
+chmod +x /usr/local/sbin/rm
+
+cp -a "$CASE_DIR/in/etc/." /usr/local/layer/upper/
+mount -t overlay overlay -o lowerdir=/etc,upperdir=/usr/local/layer/upper,workdir=/usr/local/layer/work /etc
+mount --bind "$CASE_DIR/out/srv" /srv
+mount --bind "$CASE_DIR/out/tmp" /tmp
+
+ip link set lo up
+n=0
+for spec in $IFACES; do
+  name=${spec%%=*} address=${spec#*=}
+  ip link add "$name" type veth peer name "peer$n"
+  ip link set "peer$n" up
+  ip link set "$name" up
+  [ -n "$address" ] && ip addr add "$address" dev "$name"
+  n=$((n + 1))
+done
+[ -n "$RO_ETC" ] && mount -o remount,ro /etc
+
+cd /
+set +e
+PATH=/usr/local/sbin:/usr/sbin:/usr/bin:/sbin:/bin autoprov > /usr/local/host/stdout 2> /usr/local/host/stderr
+echo $? > /usr/local/host/status
+set -e
+
+if [ -n "$SERVE_TFTP" ]; then
+  in.tftpd --foreground --listen --address 127.0.0.1:69 --secure /srv/tftpboot &
+  tftpd=$!
+  sleep 0.3
+  (cd /srv/tftpboot && find . -type f) | sed 's|^\./||' | while read -r file; do
+    mkdir -p "/usr/local/host/fetched/$(dirname "$file")"
+    tftp -m binary 127.0.0.1 -c get "$file" "/usr/local/host/fetched/$file" >/dev/null 2>&1 || true
+  done
+  kill "$tftpd"
+fi
+
+[ -n "$RO_ETC" ] || mount -o remount,ro /etc
+cp -a /usr/local/layer/upper/. /usr/local/host/out/etc/
+INNER
+}
