@@ -123,7 +123,7 @@ TEST(Binary, RunsOnAStagingTree) {
   tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
   tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
   tree.mkdir("srv/tftpboot");
-  const std::string command = std::string(AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
+  const std::string command = std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -135,7 +135,7 @@ TEST(Binary, RunsOnAStagingTree) {
 TEST(Binary, MissingPhoneListExitsWith255) {
   testing::TempTree tree;
   tree.write("etc/asterisk/udhcpd_gui.conf", "interface lo-but-eth0\n");
-  const std::string command = std::string(AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
+  const std::string command = std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);

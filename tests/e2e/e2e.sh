@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end cases of the installed autoprov on a whole PBX, one case per call:
-#   e2e.sh CASE INSTALLED_AUTOPROV SCRATCH_DIR
+#   e2e.sh CASE INSTALLED_AUTOPROV SCRATCH_DIR [EMULATOR...]
+# (EMULATOR: how a cross-built binary runs here, such as qemu-arm -L /usr/arm-linux-gnueabihf)
 # Exits 0 when the case passes, 1 when it fails, 77 when this machine cannot
 # run it (not root, no unshare), with the reason on standard output.
 set -u
 case_name=$1
 AUTOPROV=$2
 scratch=$3
+shift 3
+EMULATOR="$*"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/pbx_namespace.sh"
 

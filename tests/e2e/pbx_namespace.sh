@@ -16,7 +16,7 @@ pbx_run() {
   mkdir -p "$case_dir/out/etc" "$case_dir/out/srv" "$case_dir/out/tmp" "$case_dir/scripts" "$case_dir/fetched"
   cp -a "$case_dir/in/srv/." "$case_dir/out/srv/"
   cp -a "$case_dir/in/tmp/." "$case_dir/out/tmp/"
-  CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} SERVE_TFTP=${SERVE_TFTP:-} \
+  CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV EMULATOR=${EMULATOR:-} IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} SERVE_TFTP=${SERVE_TFTP:-} \
     unshare --mount --net --fork bash -s <<'INNER'
 set -eu
 mount --make-rprivate /
@@ -24,7 +24,13 @@ mount --make-rprivate /
 mount -t tmpfs tmpfs /usr/local
 mkdir -p /usr/local/sbin /usr/local/host /usr/local/layer/upper /usr/local/layer/work
 mount --bind "$CASE_DIR" /usr/local/host
-cp "$AUTOPROV_INSTALLED" /usr/local/sbin/autoprov
+if [ -n "$EMULATOR" ]; then
+  cp "$AUTOPROV_INSTALLED" /usr/local/sbin/autoprov.bin
+  printf '#!/bin/sh\nexec %s /usr/local/sbin/autoprov.bin "$@"\n' "$EMULATOR" > /usr/local/sbin/autoprov
+  chmod +x /usr/local/sbin/autoprov
+else
+  cp "$AUTOPROV_INSTALLED" /usr/local/sbin/autoprov
+fi
 
 # Keeps a copy of every temporary script just before its command removes it.
 cat > /usr/local/sbin/rm <<'WRAP'
