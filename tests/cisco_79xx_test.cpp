@@ -31,8 +31,8 @@ TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
   site.pbx.sipport = "5060\r\n";
   EXPECT_EQ(provision(phone("7941G")), 0);
   EXPECT_EQ(provision(phone("7911g", "00:1a:2b:3c:4d:5e:ff")), 0);
-  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"SEP001A2B3C4D5E.cnf.xml", "SEP00:1A:2B:3C:4D:5E:FF.cnf.xml",
-                                                    "dialplan.xml"}));
+  EXPECT_EQ(tftp_files(),
+            (std::vector<std::string>{"SEP001A2B3C4D5E.cnf.xml", "SEP00:1A:2B:3C:4D:5E:FF.cnf.xml", "dialplan.xml"}));
   EXPECT_EQ(tftp("SEP001A2B3C4D5E.cnf.xml"), testing::kCisco79xxDeviceFile);
   EXPECT_EQ(tftp("SEP00:1A:2B:3C:4D:5E:FF.cnf.xml"), testing::kCisco79xxDeviceFile);
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);

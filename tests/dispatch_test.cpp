@@ -11,13 +11,26 @@ namespace {
 
 TEST(ManufacturerCode, KeywordsInTheirOrder) {
   const std::pair<const char*, int> cases[] = {
-      {"talvo", MAKER_TALVO},          {"TALVO", MAKER_TALVO},        {"Planet", MAKER_TALVO},
-      {"dlink", MAKER_DLINK},          {"D-Link", MAKER_UNKNOWN},     {"Grandstream GXP", MAKER_GRANDSTREAM},
-      {"Yealink T21", MAKER_YEALINK},  {"Qtech", MAKER_ESCENE},       {"escene", MAKER_ESCENE},
-      {"Akuvox", MAKER_AKUVOX},        {"MOCET", MAKER_MOCET},        {"cisco", MAKER_CISCO},
-      {"Htek", MAKER_HTEK},            {"HTEK", MAKER_HTEK},          {"htek2", MAKER_UNKNOWN},
-      {"lava telecom", MAKER_LAVA},    {"Lava", MAKER_UNKNOWN},       {"fanvil X3", MAKER_FANVIL},
-      {"", MAKER_UNKNOWN},             {"snom", MAKER_UNKNOWN},
+      {"talvo", MAKER_TALVO},
+      {"TALVO", MAKER_TALVO},
+      {"Planet", MAKER_TALVO},
+      {"dlink", MAKER_DLINK},
+      {"D-Link", MAKER_UNKNOWN},
+      {"Grandstream GXP", MAKER_GRANDSTREAM},
+      {"Yealink T21", MAKER_YEALINK},
+      {"Qtech", MAKER_ESCENE},
+      {"escene", MAKER_ESCENE},
+      {"Akuvox", MAKER_AKUVOX},
+      {"MOCET", MAKER_MOCET},
+      {"cisco", MAKER_CISCO},
+      {"Htek", MAKER_HTEK},
+      {"HTEK", MAKER_HTEK},
+      {"htek2", MAKER_UNKNOWN},
+      {"lava telecom", MAKER_LAVA},
+      {"Lava", MAKER_UNKNOWN},
+      {"fanvil X3", MAKER_FANVIL},
+      {"", MAKER_UNKNOWN},
+      {"snom", MAKER_UNKNOWN},
   };
   for (const auto& [text, code] : cases) EXPECT_EQ(manufacturer_code(text), code) << text;
 }
@@ -71,7 +84,8 @@ TEST(ValueRules, MacCharacters) {
 }
 
 TEST(ValueRules, ModelDirectories) {
-  for (const char* t : {"ModelA", "Series/A", "SPA-504G", "v1.2_x+y:z", ""}) EXPECT_TRUE(model_dir_is_acceptable(t)) << t;
+  for (const char* t : {"ModelA", "Series/A", "SPA-504G", "v1.2_x+y:z", ""})
+    EXPECT_TRUE(model_dir_is_acceptable(t)) << t;
   for (const char* t : {"/etc", "..", "../x", "a/../../b", "a/..", "A B", "a;b", "$(x)", "a'b", "a\\b", "a&b"})
     EXPECT_FALSE(model_dir_is_acceptable(t)) << t;
 }

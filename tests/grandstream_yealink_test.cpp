@@ -116,8 +116,8 @@ TEST_F(Writers, ProfileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(provision(phone("grandstream")), -1);
   EXPECT_EQ(provision(phone("yealink")), -1);
   const std::string root = tftp_root();
-  EXPECT_EQ(site.output(), "cannot open " + root + "cfg001122aabbcc.xml file,please check.\n" +
-                               "cannot open " + root + "001122aabbcc.cfg file,please check.\n");
+  EXPECT_EQ(site.output(), "cannot open " + root + "cfg001122aabbcc.xml file,please check.\n" + "cannot open " + root +
+                               "001122aabbcc.cfg file,please check.\n");
 }
 
 }  // namespace

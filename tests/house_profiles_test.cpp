@@ -50,8 +50,8 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
     EXPECT_EQ(tftp("001122aabbcc.cfg"), kHouseFile) << maker;
   }
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg"}));
-  const std::string copy = "[ -f " + tftp_root() + "001122aabbcc ] && cp -f " + tftp_root() + "001122aabbcc  " + tftp_root() +
-                           "001122aabbcc.cfg";
+  const std::string copy = "[ -f " + tftp_root() + "001122aabbcc ] && cp -f " + tftp_root() + "001122aabbcc  " +
+                           tftp_root() + "001122aabbcc.cfg";
   const std::string sync = "chmod 766 " + site.tree.root() + "/etc/talvo_tmp;" + site.tree.root() +
                            "/etc/talvo_tmp;rm -f " + site.tree.root() + "/etc/talvo_tmp";
   EXPECT_EQ(site.shell.commands, (std::vector<std::string>{copy, sync, copy, sync, copy, sync}));
@@ -192,9 +192,9 @@ TEST_F(HouseProfiles, ProfileThatCannotBeCreatedMeansNoCopyAndNoScript) {
   EXPECT_EQ(provision(phone("Fanvil", "Voxpanel")), -1);
   EXPECT_TRUE(site.shell.commands.empty());
   const std::string r = tftp_root() + "001122aabbcc";
-  EXPECT_EQ(site.output(), "cannot open " + r + " file,please check.\n" + "cannot open " + r +
-                               " file,please check.\n" + "cannot open " + r + " file,please check.\n" +
-                               "cannot open " + r + ".conf file,please check.\n");
+  EXPECT_EQ(site.output(), "cannot open " + r + " file,please check.\n" + "cannot open " + r + " file,please check.\n" +
+                               "cannot open " + r + " file,please check.\n" + "cannot open " + r +
+                               ".conf file,please check.\n");
 }
 
 TEST_F(HouseProfiles, ScriptThatCannotBeCreatedFailsOnlyTheQuarterHourPhone) {

@@ -14,7 +14,9 @@ std::string lv_template(const std::string& model) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<hl_provision version=\"1\">\n"
          "    <config version=\"1\">\n"
-         "        <!--" + model + "-->\n"
+         "        <!--" +
+         model +
+         "-->\n"
          "        <P271 para=\"Account1.Active\">1</P271>\n"
          "        <P47 para=\"Account1.Sipserver\"/>\n"
          "        <P30 para=\"UrlOrIpAddress\"/>\n"
@@ -65,10 +67,10 @@ TEST_F(Lava, ModelTable) {
     const char* outcome;  // "snr", the LV template copied, or "refused"
   };
   const Case cases[] = {
-      {"SNR-VP-51(P)", "snr"},          {"snr-vp-53(p)", "snr"},          {"SNR-VP-56(P) desk", "snr"},
-      {"SNR-VP-5", "refused"},          {"LV-2SB", "refused"},            {"lv-2sb(-p)", "LV-2SB(-P)"},
-      {"LV-3SC(-P)", "LV-3SC(-P)"},     {"LV-4SC(-P)x", "LV-4SC(-P)"},    {"LV-3SCG-P", "LV-3SCG-P"},
-      {"lv-4scg-p", "LV-4SCG-P"},       {"LV-4SCG", "refused"},           {"", "refused"},
+      {"SNR-VP-51(P)", "snr"},      {"snr-vp-53(p)", "snr"},       {"SNR-VP-56(P) desk", "snr"},
+      {"SNR-VP-5", "refused"},      {"LV-2SB", "refused"},         {"lv-2sb(-p)", "LV-2SB(-P)"},
+      {"LV-3SC(-P)", "LV-3SC(-P)"}, {"LV-4SC(-P)x", "LV-4SC(-P)"}, {"LV-3SCG-P", "LV-3SCG-P"},
+      {"lv-4scg-p", "LV-4SCG-P"},   {"LV-4SCG", "refused"},        {"", "refused"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(site.tree.path("srv/tftpboot"));

@@ -51,10 +51,10 @@ TEST_F(ModelDirectories, MocetProfilesShareTheirModelDirectory) {
   EXPECT_EQ(provision(phone("mocet", "ModelA", "0011AABBCCEE")), 0);
   EXPECT_EQ(provision(phone("mocet", "Series/A")), 0);
   EXPECT_EQ(provision(phone("mocet", "")), 0);
-  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"MOCET/", "MOCET/0011aabbccdd.xml", "MOCET/ModelA/",
-                                                    "MOCET/ModelA/0011aabbccdd.xml", "MOCET/ModelA/0011aabbccee.xml",
-                                                    "MOCET/Series/", "MOCET/Series/A/",
-                                                    "MOCET/Series/A/0011aabbccdd.xml"}));
+  EXPECT_EQ(tftp_files(),
+            (std::vector<std::string>{"MOCET/", "MOCET/0011aabbccdd.xml", "MOCET/ModelA/",
+                                      "MOCET/ModelA/0011aabbccdd.xml", "MOCET/ModelA/0011aabbccee.xml", "MOCET/Series/",
+                                      "MOCET/Series/A/", "MOCET/Series/A/0011aabbccdd.xml"}));
   EXPECT_EQ(tftp("MOCET/ModelA/0011aabbccdd.xml"), kMocetProfile);
   EXPECT_EQ(tftp("MOCET/0011aabbccdd.xml"), kMocetProfile);
   EXPECT_EQ(site.shell.commands, std::vector<std::string>(4, script_command("mocet_tmp")));
@@ -113,8 +113,9 @@ TEST_F(ModelDirectories, CiscoFlatProfileUnderTheMacAsStored) {
   EXPECT_EQ(provision(phone("Cisco", "X7941", "0011AABBCCDD")), 0);
   EXPECT_EQ(provision(phone("cisco", "X7941", "00:11:aa:bb:cc:dd")), 0);
   EXPECT_EQ(provision(phone("cisco", "", "0011AABBCCDD")), 0);
-  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco/", "Cisco/0011AABBCCDD.cfg", "Cisco/X7941/",
-                                                    "Cisco/X7941/0011AABBCCDD.cfg", "Cisco/X7941/00:11:aa:bb:cc:dd.cfg"}));
+  EXPECT_EQ(tftp_files(),
+            (std::vector<std::string>{"Cisco/", "Cisco/0011AABBCCDD.cfg", "Cisco/X7941/",
+                                      "Cisco/X7941/0011AABBCCDD.cfg", "Cisco/X7941/00:11:aa:bb:cc:dd.cfg"}));
   EXPECT_EQ(tftp("Cisco/X7941/0011AABBCCDD.cfg"), kCiscoFlatProfile);
   EXPECT_EQ(tftp("Cisco/0011AABBCCDD.cfg"), kCiscoFlatProfile);
   EXPECT_EQ(site.shell.commands, std::vector<std::string>(3, script_command("cisco_tmp")));
@@ -125,9 +126,9 @@ TEST_F(ModelDirectories, CiscoFlatProfileUnderTheMacAsStored) {
 TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
   const std::string canary = site.tree.path("canary");
   for (const char* maker : {"mocet", "cisco"}) {
-    for (const std::string& type : {std::string("A B"), "$(touch " + canary + ")", "`touch " + canary + "`",
-                                    std::string("x;touch canary"), std::string("../../etc"), std::string("/srv"),
-                                    std::string("a/../../b"), std::string("it's")}) {
+    for (const std::string& type :
+         {std::string("A B"), "$(touch " + canary + ")", "`touch " + canary + "`", std::string("x;touch canary"),
+          std::string("../../etc"), std::string("/srv"), std::string("a/../../b"), std::string("it's")}) {
       EXPECT_EQ(provision(phone(maker, type.c_str())), 0) << type;
     }
   }

@@ -1,8 +1,9 @@
+#include "driver/options.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "driver/options.h"
 #include "support/temp_tree.h"
 
 namespace autoprov {
@@ -32,13 +33,14 @@ TEST(Options, BadArgumentsAreUsageErrors) {
   testing::TempTree tree;
   tree.mkdir("a b");
   tree.mkdir("x;y");
-  for (const std::vector<const char*>& args :
-       std::vector<std::vector<const char*>>{{"--root"},
-                                             {"--frobnicate"},
-                                             {"phones.conf"},
-                                             {"--root", "/no/such/dir"},
-                                             {"--root", (tree.root() + "/a b").c_str()},
-                                             {"--root", (tree.root() + "/x;y").c_str()}}) {
+  const std::string blank = tree.root() + "/a b";
+  const std::string semicolon = tree.root() + "/x;y";
+  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{{"--root"},
+                                                                                    {"--frobnicate"},
+                                                                                    {"phones.conf"},
+                                                                                    {"--root", "/no/such/dir"},
+                                                                                    {"--root", blank.c_str()},
+                                                                                    {"--root", semicolon.c_str()}}) {
     const Options o = parse(args);
     EXPECT_EQ(o.action, Options::Action::usage_error) << args.back();
     EXPECT_FALSE(o.error.empty());

@@ -1,9 +1,10 @@
+#include "inventory/phone_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "inventory/phone_list.h"
 #include "support/temp_tree.h"
 
 namespace autoprov {
@@ -22,19 +23,16 @@ TEST_P(Getstring, TakesTheValueAfterTheFirstEquals) {
   EXPECT_EQ(field, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Getstring,
-    ::testing::Values(GetstringCase{"phonemac = 001122AABBCC\n", "001122AABBCC"},
-                      GetstringCase{"phonemac=001122AABBCC\n", "001122AABBCC"},
-                      GetstringCase{"l1secret=  two\n", " two"},           // only one blank is skipped
-                      GetstringCase{"l1label=\n", ""},
-                      GetstringCase{"l1label=\r\n", ""},
-                      GetstringCase{"l1label= \r\n", ""},
-                      GetstringCase{"l1exten=201\r\n", "201"},
-                      GetstringCase{"l1exten=201 \n", "201 "},             // trailing blanks stay
-                      GetstringCase{"l1exten=201", "201"},                 // last line without LF
-                      GetstringCase{"l1secret=a=b\n", "a=b"},
-                      GetstringCase{"l1secret=\ttab\n", "tab"}));
+INSTANTIATE_TEST_SUITE_P(Lines, Getstring,
+                         ::testing::Values(GetstringCase{"phonemac = 001122AABBCC\n", "001122AABBCC"},
+                                           GetstringCase{"phonemac=001122AABBCC\n", "001122AABBCC"},
+                                           GetstringCase{"l1secret=  two\n", " two"},  // only one blank is skipped
+                                           GetstringCase{"l1label=\n", ""}, GetstringCase{"l1label=\r\n", ""},
+                                           GetstringCase{"l1label= \r\n", ""}, GetstringCase{"l1exten=201\r\n", "201"},
+                                           GetstringCase{"l1exten=201 \n", "201 "},  // trailing blanks stay
+                                           GetstringCase{"l1exten=201", "201"},      // last line without LF
+                                           GetstringCase{"l1secret=a=b\n", "a=b"},
+                                           GetstringCase{"l1secret=\ttab\n", "tab"}));
 
 TEST(GetstringWithoutEquals, KeepsTheField) {
   std::string field = "kept";
@@ -59,13 +57,12 @@ TEST(ReadKeyLine, KeysMatchCaseInsensitivePrefixesFromColumnOne) {
 TEST(ReadKeyLine, EveryKeyFillsItsField) {
   PhoneRecord r;
   for (const char* line :
-       {"en_provision=yes", "manufacturer=m", "phonetype=t", "phonemac=p", "l1exten=e", "l1label=l",
-        "l1secret=s", "timezone=z", "phoneversion=v", "system_dhcp=d", "system_ip=i", "system_gw=g",
-        "system_nm=n"})
+       {"en_provision=yes", "manufacturer=m", "phonetype=t", "phonemac=p", "l1exten=e", "l1label=l", "l1secret=s",
+        "timezone=z", "phoneversion=v", "system_dhcp=d", "system_ip=i", "system_gw=g", "system_nm=n"})
     read_key_line(r, line);
-  const std::vector<std::string> got = {r.en_provision, r.manufacturer, r.phonetype, r.phonemac, r.l1exten,
-                                        r.l1label,     r.l1secret,     r.timezone,  r.phoneversion,
-                                        r.system_dhcp, r.system_ip,    r.system_gw, r.system_nm};
+  const std::vector<std::string> got = {r.en_provision, r.manufacturer, r.phonetype, r.phonemac,     r.l1exten,
+                                        r.l1label,      r.l1secret,     r.timezone,  r.phoneversion, r.system_dhcp,
+                                        r.system_ip,    r.system_gw,    r.system_nm};
   EXPECT_EQ(got, (std::vector<std::string>{"yes", "m", "t", "p", "e", "l", "s", "z", "v", "d", "i", "g", "n"}));
 }
 

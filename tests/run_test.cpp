@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "driver/run.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "driver/run.h"
 #include "support/recording_shell.h"
 #include "support/release_notes.h"
 
@@ -23,11 +23,12 @@ class Run : public ::testing::Test {
     site.tree.write("srv/tftpboot/MOCET/old/x.xml", "stale\n");
   }
   int run() {
-    return run_autoprov(site.paths, site.console, site.shell, [this](const std::string& name) -> std::optional<std::string> {
-      asked_interface = name;
-      if (no_address) return std::nullopt;
-      return std::string("10.1.2.3");
-    });
+    return run_autoprov(site.paths, site.console, site.shell,
+                        [this](const std::string& name) -> std::optional<std::string> {
+                          asked_interface = name;
+                          if (no_address) return std::nullopt;
+                          return std::string("10.1.2.3");
+                        });
   }
   testing::Site site;
   std::string asked_interface;
@@ -123,7 +124,8 @@ TEST(Binary, RunsOnAStagingTree) {
   tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
   tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
   tree.mkdir("srv/tftpboot");
-  const std::string command = std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
+  const std::string command =
+      std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -135,7 +137,8 @@ TEST(Binary, RunsOnAStagingTree) {
 TEST(Binary, MissingPhoneListExitsWith255) {
   testing::TempTree tree;
   tree.write("etc/asterisk/udhcpd_gui.conf", "interface lo-but-eth0\n");
-  const std::string command = std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
+  const std::string command =
+      std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " > " + tree.path("out");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);

@@ -1,6 +1,7 @@
+#include "driver/settings.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
 #include "support/recording_shell.h"
 
 namespace autoprov {
@@ -58,8 +59,7 @@ TEST_F(SettingsFiles, InterfaceIsTheFirstInterfaceLineNamingAnEthDevice) {
 
 TEST_F(SettingsFiles, MissingUdhcpdConfIsReportedAndEth0Stays) {
   EXPECT_EQ(interface_name(nullptr), "eth0");
-  EXPECT_EQ(site.output(),
-            "cannot open " + site.tree.root() + "/etc/asterisk/udhcpd_gui.conf file,please check.\n");
+  EXPECT_EQ(site.output(), "cannot open " + site.tree.root() + "/etc/asterisk/udhcpd_gui.conf file,please check.\n");
 }
 
 TEST(GetLocalIp, LoopbackIs127001) { EXPECT_EQ(get_local_ip("lo"), "127.0.0.1"); }

@@ -1,7 +1,8 @@
+#include "dispatch/text.h"
+
 #include <gtest/gtest.h>
 
 #include "dispatch/paths.h"
-#include "dispatch/text.h"
 
 namespace autoprov {
 namespace {

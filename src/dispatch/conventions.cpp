@@ -21,11 +21,12 @@ TextFile::TextFile(const std::string& path) : file_(std::fopen(path.c_str(), "w"
 TextFile::~TextFile() { close(); }
 
 void TextFile::write(std::string_view text) {
-  if (file_) std::fwrite(text.data(), 1, text.size(), file_);
+  // A profile that could be opened counts as written; write errors are not examined.
+  if (file_) (void)std::fwrite(text.data(), 1, text.size(), file_);
 }
 
 void TextFile::close() {
-  if (file_) std::fclose(file_);
+  if (file_) (void)std::fclose(file_);
   file_ = nullptr;
 }
 

@@ -16,21 +16,23 @@ struct Keyword {
 
 // A compare length beyond the keyword's end ("htek" over 7) demands that
 // the manufacturer text ends with the keyword; otherwise it is a prefix.
+// clang-format off
 constexpr Keyword kKeywords[] = {
-    {"talvo", 5, MAKER_TALVO},
-    {"dlink", 5, MAKER_DLINK},
-    {"grandstream", 11, MAKER_GRANDSTREAM},
-    {"yealink", 7, MAKER_YEALINK},
-    {"Qtech", 5, MAKER_ESCENE},
-    {"escene", 6, MAKER_ESCENE},
-    {"planet", 6, MAKER_TALVO},
-    {"akuvox", 6, MAKER_AKUVOX},
-    {"mocet", 5, MAKER_MOCET},
-    {"cisco", 5, MAKER_CISCO},
-    {"htek", 7, MAKER_HTEK},
+    {"talvo",         5, MAKER_TALVO},
+    {"dlink",         5, MAKER_DLINK},
+    {"grandstream",  11, MAKER_GRANDSTREAM},
+    {"yealink",       7, MAKER_YEALINK},
+    {"Qtech",         5, MAKER_ESCENE},
+    {"escene",        6, MAKER_ESCENE},
+    {"planet",        6, MAKER_TALVO},
+    {"akuvox",        6, MAKER_AKUVOX},
+    {"mocet",         5, MAKER_MOCET},
+    {"cisco",         5, MAKER_CISCO},
+    {"htek",          7, MAKER_HTEK},
     {"Lava telecom", 12, MAKER_LAVA},
-    {"Fanvil", 6, MAKER_FANVIL},
+    {"Fanvil",        6, MAKER_FANVIL},
 };
+// clang-format on
 
 }  // namespace
 

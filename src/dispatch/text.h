@@ -26,8 +26,7 @@ struct Line {
 
   Line(const char* fixed) : text(fixed) {}
   template <class... Values>
-  Line(std::string_view pattern, const Values&... values)
-      : text(fill(pattern, {std::string_view(values)...})) {}
+  Line(std::string_view pattern, const Values&... values) : text(fill(pattern, {std::string_view(values)...})) {}
 };
 
 // The lines joined, each ended by one line feed.

@@ -62,8 +62,7 @@ bool model_dir_is_acceptable(std::string_view phonetype) {
 }
 
 void report_refused_model_dir(Provisioner& site, std::string_view phonetype) {
-  site.console.line("The phonetype '" + std::string(phonetype) +
-                    "' cannot name a model directory, phone skipped.");
+  site.console.line("The phonetype '" + std::string(phonetype) + "' cannot name a model directory, phone skipped.");
 }
 
 std::string xml_text(std::string_view value) { return escape_xml(value, false); }

@@ -11,11 +11,9 @@ int main(int argc, char** argv) {
   using namespace autoprov;
   const Options options = parse_options(argc, argv);
   switch (options.action) {
-    case Options::Action::help: std::fputs(usage_text(), stdout); return 0;
-    case Options::Action::version: std::fputs(version_text(), stdout); return 0;
-    case Options::Action::usage_error:
-      std::printf("autoprov: %s (try --help)\n", options.error.c_str());
-      return 2;
+    case Options::Action::help: (void)std::fputs(usage_text(), stdout); return 0;
+    case Options::Action::version: (void)std::fputs(version_text(), stdout); return 0;
+    case Options::Action::usage_error: std::printf("autoprov: %s (try --help)\n", options.error.c_str()); return 2;
     case Options::Action::run: break;
   }
   Console console(stdout);

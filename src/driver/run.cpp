@@ -8,20 +8,22 @@
 
 namespace autoprov {
 
+namespace {
+const char* const kReleaseNotes[] = {
+    "Changed in 2014.04.17 v1.2",
+    "Changed in 2014.06.25 v1.3,support:talvo/dlink/grandstream/yealink/escene/planet/akuvox",
+    "Changed in 2014.08.25 v1.4,changed for yealink new cfg",
+    "Changed in 2014.08.25 v1.5,support:mocet/cisco",
+    "Changed in 2014.10.14 v1.6,support:hanlong",
+    "changed in 2015 01.22 v1.7,voxpanel supported.",
+    "changed in 2015 03.13 v1.8,Fanvil manufacturer supported.",
+    "changed in 2015.12.01 v2.1.3,add new type phones for Cisco and Yealink.",
+    "changed in 2016 11.23 v2.1.6,sync pbx timezone for talvo phones.other manufacture phones default use UTC-8.",
+};
+}  // namespace
+
 void print_release_notes(Console& console) {
-  for (const char* note : {
-           "Changed in 2014.04.17 v1.2",
-           "Changed in 2014.06.25 v1.3,support:talvo/dlink/grandstream/yealink/escene/planet/akuvox",
-           "Changed in 2014.08.25 v1.4,changed for yealink new cfg",
-           "Changed in 2014.08.25 v1.5,support:mocet/cisco",
-           "Changed in 2014.10.14 v1.6,support:hanlong",
-           "changed in 2015 01.22 v1.7,voxpanel supported.",
-           "changed in 2015 03.13 v1.8,Fanvil manufacturer supported.",
-           "changed in 2015.12.01 v2.1.3,add new type phones for Cisco and Yealink.",
-           "changed in 2016 11.23 v2.1.6,sync pbx timezone for talvo phones.other manufacture phones "
-           "default use UTC-8.",
-       })
-    console.line(note);
+  for (const char* note : kReleaseNotes) console.line(note);
 }
 
 int run_autoprov(const Paths& paths, Console& console, Shell& shell, const AddressLookup& lookup) {

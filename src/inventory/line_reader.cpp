@@ -1,15 +1,16 @@
 #include "inventory/line_reader.h"
 
+#include <sys/types.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <sys/types.h>
 
 namespace autoprov {
 
 LineReader::LineReader(const std::string& path) : file_(std::fopen(path.c_str(), "r")) {}
 
 LineReader::~LineReader() {
-  if (file_) std::fclose(file_);
+  if (file_) (void)std::fclose(file_);
   std::free(buffer_);
 }
 

@@ -16,21 +16,23 @@ struct Key {
 };
 
 // First match wins; every key is a prefix match ("l1extension" is l1exten).
+// clang-format off
 constexpr Key kKeys[] = {
     {"en_provision", 12, &PhoneRecord::en_provision},
     {"manufacturer", 12, &PhoneRecord::manufacturer},
-    {"phonetype", 9, &PhoneRecord::phonetype},
-    {"phonemac", 8, &PhoneRecord::phonemac},
-    {"l1exten", 7, &PhoneRecord::l1exten},
-    {"l1label", 7, &PhoneRecord::l1label},
-    {"l1secret", 8, &PhoneRecord::l1secret},
-    {"timezone", 8, &PhoneRecord::timezone},
+    {"phonetype",    9,  &PhoneRecord::phonetype   },
+    {"phonemac",     8,  &PhoneRecord::phonemac    },
+    {"l1exten",      7,  &PhoneRecord::l1exten     },
+    {"l1label",      7,  &PhoneRecord::l1label     },
+    {"l1secret",     8,  &PhoneRecord::l1secret    },
+    {"timezone",     8,  &PhoneRecord::timezone    },
     {"phoneversion", 12, &PhoneRecord::phoneversion},
-    {"system_dhcp", 11, &PhoneRecord::system_dhcp},
-    {"system_ip", 9, &PhoneRecord::system_ip},
-    {"system_gw", 9, &PhoneRecord::system_gw},
-    {"system_nm", 9, &PhoneRecord::system_nm},
+    {"system_dhcp",  11, &PhoneRecord::system_dhcp },
+    {"system_ip",    9,  &PhoneRecord::system_ip   },
+    {"system_gw",    9,  &PhoneRecord::system_gw   },
+    {"system_nm",    9,  &PhoneRecord::system_nm   },
 };
+// clang-format on
 
 bool is_header(std::string_view line) { return !line.empty() && line.front() == '['; }
 

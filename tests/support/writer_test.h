@@ -14,7 +14,8 @@ namespace autoprov::testing {
 class WriterTest : public ::testing::Test {
  protected:
   // Extension 201, label Reception, secret s3cret.
-  static PhoneRecord phone(const char* manufacturer, const char* phonetype = "", const char* phonemac = "001122AABBCC") {
+  static PhoneRecord phone(const char* manufacturer, const char* phonetype = "",
+                           const char* phonemac = "001122AABBCC") {
     PhoneRecord p;
     p.manufacturer = manufacturer;
     p.phonetype = phonetype;

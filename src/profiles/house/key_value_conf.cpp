@@ -9,16 +9,35 @@ namespace {
 // Static addressing when system_dhcp begins with "no". With DHCP the
 // server and network keys stay, each with its blank and no value.
 std::string server_lines(bool fixed, const std::string& ip) {
-  if (!fixed) return render({"RegistrarServerAddress ", "OutBoundProxyAddress ", "ProxyServerAddress "});
-  return render({{"RegistrarServerAddress %s 0", ip}, {"OutBoundProxyAddress %s 0", ip}, {"ProxyServerAddress %s 0", ip}});
+  if (!fixed) {
+    return render({
+        "RegistrarServerAddress ",
+        "OutBoundProxyAddress ",
+        "ProxyServerAddress ",
+    });
+  }
+  return render({
+      {"RegistrarServerAddress %s 0", ip},
+      {"OutBoundProxyAddress %s 0", ip},
+      {"ProxyServerAddress %s 0", ip},
+  });
 }
 
 std::string network_lines(bool fixed, const PhoneRecord& phone) {
-  if (!fixed) return render({"DHCP 1", "StaticIP ", "GatewayIP ", "NetMask "});
-  return render({"DHCP 0",
-                 {"StaticIP %s", phone.system_ip},
-                 {"GatewayIP %s", phone.system_gw},
-                 {"NetMask %s", phone.system_nm}});
+  if (!fixed) {
+    return render({
+        "DHCP 1",
+        "StaticIP ",
+        "GatewayIP ",
+        "NetMask ",
+    });
+  }
+  return render({
+      "DHCP 0",
+      {"StaticIP %s", phone.system_ip},
+      {"GatewayIP %s", phone.system_gw},
+      {"NetMask %s", phone.system_nm},
+  });
 }
 
 std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
@@ -37,8 +56,7 @@ std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
          network_lines(fixed, phone);
 }
 
-int write_key_value(const PhoneRecord& phone, Provisioner& site, const std::string& conf,
-                    const std::string& reported) {
+int write_key_value(const PhoneRecord& phone, Provisioner& site, const std::string& conf, const std::string& reported) {
   TextFile file(conf);
   if (!open_profile(site, file, reported)) return -1;
   file.write(key_value_text(phone, site.pbx));

@@ -82,7 +82,8 @@ int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
   TextFile file(path);
   if (!open_profile(site, file, path)) return -1;
   const std::string exten = xml_text(phone.l1exten);
-  file.write(fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
+  file.write(
+      fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
   return 0;
 }
 

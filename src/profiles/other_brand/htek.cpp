@@ -54,8 +54,8 @@ int write_htek(const PhoneRecord& phone, Provisioner& site) {
   if (!open_profile(site, file, path)) return -1;
   const std::string ip = xml_text(site.pbx.IP);
   const std::string exten = xml_text(phone.l1exten);
-  file.write(fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label), exten,
-                             exten, xml_text(phone.l1secret)}));
+  file.write(fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label), exten, exten,
+                             xml_text(phone.l1secret)}));
   return 0;
 }
 

@@ -18,16 +18,18 @@ struct LavaModel {
   std::string_view template_word;  // the template's name as the script's cp takes it
 };
 
+// clang-format off
 constexpr LavaModel kModels[] = {
-    {"SNR-VP-51(P)", LavaFamily::snr, ""},
-    {"SNR-VP-53(P)", LavaFamily::snr, ""},
-    {"SNR-VP-56(P)", LavaFamily::snr, ""},
-    {"LV-2SB(-P)", LavaFamily::lv, R"(LV-2SB\(-P\))"},
-    {"LV-3SC(-P)", LavaFamily::lv, R"(LV-3SC\(-P\))"},
-    {"LV-4SC(-P)", LavaFamily::lv, R"(LV-4SC\(-P\))"},
-    {"LV-3SCG-P", LavaFamily::lv, "LV-3SCG-P"},
-    {"LV-4SCG-P", LavaFamily::lv, "LV-4SCG-P"},
+    {"SNR-VP-51(P)", LavaFamily::snr, ""               },
+    {"SNR-VP-53(P)", LavaFamily::snr, ""               },
+    {"SNR-VP-56(P)", LavaFamily::snr, ""               },
+    {"LV-2SB(-P)",   LavaFamily::lv,  R"(LV-2SB\(-P\))"},
+    {"LV-3SC(-P)",   LavaFamily::lv,  R"(LV-3SC\(-P\))"},
+    {"LV-4SC(-P)",   LavaFamily::lv,  R"(LV-4SC\(-P\))"},
+    {"LV-3SCG-P",    LavaFamily::lv,  "LV-3SCG-P"      },
+    {"LV-4SCG-P",    LavaFamily::lv,  "LV-4SCG-P"      },
 };
+// clang-format on
 
 const LavaModel* find_model(std::string_view phonetype) {
   for (const LavaModel& model : kModels)
@@ -109,10 +111,27 @@ std::string lava_patch_script(const Paths& paths, std::string_view model_name, c
   const LavaModel* model = find_model(model_name);
   const std::string_view template_word = model ? model->template_word : std::string_view();
   const std::string exten = tgt_value(phone.l1exten);
-  return fill(paths.expand(kPatchScript),
-              {template_word, mac, mac, mac, mac, mac, mac, mac, tgt_value(phone.l1secret), exten, exten,
-               tgt_value(pbx.IP), tgt_value(pbx.sipport), tgt_value(phone.l1label), exten, mac, mac, mac, mac, mac,
-               mac});
+  return fill(paths.expand(kPatchScript), {template_word,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           tgt_value(phone.l1secret),
+                                           exten,
+                                           exten,
+                                           tgt_value(pbx.IP),
+                                           tgt_value(pbx.sipport),
+                                           tgt_value(phone.l1label),
+                                           exten,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac,
+                                           mac});
 }
 
 // SNR models: <mac>.conf of account lines. LV models: the PBX's template

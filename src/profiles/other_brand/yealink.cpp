@@ -6,11 +6,6 @@
 
 namespace autoprov {
 
-namespace {
-const std::string kRule(87, '#');
-const std::string kBanner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
-}  // namespace
-
 // <mac>.cfg: key = value lines for account 1 and the time server. The phone
 // insists on no blank before the password's '='; the time zone is fixed.
 int write_yealink(const PhoneRecord& phone, Provisioner& site) {
@@ -21,11 +16,13 @@ int write_yealink(const PhoneRecord& phone, Provisioner& site) {
   strip_port_eol(site.pbx.sipport);
 
   const std::string& ip = site.pbx.IP;
+  const std::string rule(87, '#');
+  const std::string banner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
   file.write(render({
       "#!version:1.0.0.1",
-      kRule.c_str(),
-      kBanner.c_str(),
-      kRule.c_str(),
+      rule.c_str(),
+      banner.c_str(),
+      rule.c_str(),
       "account.1.enable = 1",
       {"account.1.label = %s", phone.l1exten},
       {"account.1.display_name = %s", phone.l1label},

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "support/recording_shell.h"
+#include "support/release_notes.h"
+
+namespace autoprov {
+namespace {
+
+// One phone of every maker and model family; {} marks the field under attack.
+struct Family {
+  const char* manufacturer;
+  const char* phonetype;
+};
+const Family kFamilies[] = {
+    {"talvo", "Q50"},
+    {"planet", "Q59"},
+    {"dlink", "Voxpanel"},
+    {"Fanvil", "X3S"},
+    {"Fanvil", "Voxpanel"},
+    {"grandstream", "GXP"},
+    {"yealink", "T21"},
+    {"escene", "ES"},
+    {"akuvox", "R50"},
+    {"mocet", "ModelA"},
+    {"cisco", "7941"},
+    {"cisco", "SPA504G"},
+    {"htek", "UC912"},
+    {"Lava telecom", "SNR-VP-51(P)"},
+    {"Lava telecom", "LV-2SB(-P)"},
+};
+
+const char* const kFields[] = {"phonemac", "phonetype", "l1exten", "l1label", "l1secret"};
+
+// Values that would run a command, leave the TFTP root or break quoting if
+// they reached a script or a path as they stand. CANARY is a file an
+// injected command would create; OUTSIDE a directory outside the TFTP root.
+const char* const kValues[] = {
+    "$(touch CANARY)",
+    "`touch CANARY`",
+    "'; touch CANARY; echo '",
+    "\"; touch CANARY; echo \"",
+    "x; touch CANARY",
+    "x && touch CANARY || touch CANARY",
+    "x | touch CANARY",
+    "${IFS}touch${IFS}CANARY",
+    "x\rtouch CANARY",
+    "x\ntouch CANARY",
+    "../../../../OUTSIDE/x",
+    "OUTSIDE/../../../../x",
+    "/OUTSIDE/abs",
+    "*",
+    "a\\b#c&d'e\"f<g>",
+    "x\\\n; touch CANARY",
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int>> {
+ protected:
+  HostileInput() {
+    site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
+    site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
+    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                    "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n<P20000 x/>\n");
+  }
+  std::string value(const char* raw) {
+    const std::string abs = site.tree.root();
+    return replaced(replaced(raw, "CANARY", abs + "/canary"), "OUTSIDE", abs.substr(1) + "/outside");
+  }
+  std::string phone_list(const std::string& field, const std::string& hostile) {
+    std::string text;
+    int n = 0;
+    for (const Family& f : kFamilies) {
+      auto set = [&](const std::string& key, const std::string& normal) {
+        text += key + "=" + (key == field ? hostile : normal) + "\n";
+      };
+      text += "[" + std::to_string(++n) + "]\nmanufacturer=" + f.manufacturer + "\n";
+      set("phonetype", f.phonetype);
+      set("phonemac", "0011223344" + std::to_string(10 + n));
+      set("l1exten", "201");
+      set("l1label", "Desk");
+      set("l1secret", "pw");
+    }
+    return text;
+  }
+  std::set<std::string> files_outside_tftp_root() {
+    std::set<std::string> out;
+    for (const std::string& f : site.tree.list(""))
+      if (f.rfind("srv/tftpboot/", 0) != 0 && f != "console.out") out.insert(f);
+    return out;
+  }
+  int run() {
+    return run_autoprov(site.paths, site.console, site.shell,
+                        [](const std::string&) { return std::optional<std::string>("192.168.1.10"); });
+  }
+  testing::Site site;
+};
+
+TEST_P(HostileInput, RunsNothingAndWritesNothingOutsideTheTftpRoot) {
+  const std::string field = std::get<0>(GetParam());
+  const std::string hostile = value(kValues[std::get<1>(GetParam())]);
+  site.tree.write("etc/asterisk/phones.conf", phone_list(field, hostile));
+  const std::set<std::string> before = files_outside_tftp_root();
+
+  run();
+
+  EXPECT_FALSE(site.tree.exists("canary")) << "an injected command ran";
+  EXPECT_EQ(files_outside_tftp_root(), before);
+  const std::string out = site.output();
+  ASSERT_GE(out.size(), sizeof testing::kReleaseNotes - 1);
+  EXPECT_EQ(out.substr(out.size() - (sizeof testing::kReleaseNotes - 1)), testing::kReleaseNotes);
+  for (const std::string& command : site.shell.commands) {
+    if (hostile.size() < 4) continue;  // "*" stands in the clearing command itself
+    EXPECT_EQ(command.find(hostile), std::string::npos) << "a value reached a command line: " << command;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFieldThatReachesAPathOrAScript, HostileInput,
+                         ::testing::Combine(::testing::ValuesIn(kFields),
+                                            ::testing::Range(0, static_cast<int>(std::size(kValues)))),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST_F(HostileInput, RefusalsNameTheValue) {
+  site.tree.write("etc/asterisk/phones.conf",
+                  "[1]\nmanufacturer=yealink\nphonemac=$(reboot)\n"
+                  "[2]\nmanufacturer=mocet\nphonetype=../../etc\nphonemac=001122334455\n"
+                  "[3]\nmanufacturer=cisco\nphonetype=a b\nphonemac=001122334455\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(
+      site.output(),
+      std::string("The phonemac '$(reboot)' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.\n"
+                  "The phonetype '../../etc' cannot name a model directory, phone skipped.\n"
+                  "The phonetype 'a b' cannot name a model directory, phone skipped.\n") +
+          testing::kReleaseNotes);
+  EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
+}
+
+TEST_F(HostileInput, PortFromSipConfReachesTheLavaScriptOnlyAsText) {
+  site.tree.write("etc/asterisk/sip.conf",
+                  "udpbindaddr=0.0.0.0:5060'; touch " + site.tree.path("canary") + "; echo '#&\\\n");
+  site.tree.write("etc/asterisk/phones.conf",
+                  "[1]\nmanufacturer=Lava telecom\nphonetype=LV-2SB(-P)\nphonemac=001122334455\n");
+  run();
+  EXPECT_FALSE(site.tree.exists("canary"));
+  EXPECT_NE(site.tree.read("srv/tftpboot/cfg001122334455.xml")
+                .find("<P47 para=\"Account1.Sipserver\">192.168.1.10:5060'; touch " + site.tree.path("canary") +
+                      "; echo '#&amp;\\</P47>"),
+            std::string::npos);
+}
+
+TEST_F(HostileInput, BinaryJunkAndHugeLinesAreReadWithoutHarm) {
+  std::string junk;
+  for (int i = 0; i < 20000; ++i) junk += static_cast<char>((i * 7919) % 256);
+  site.tree.write("etc/asterisk/phones.conf", junk + "\n[x]\nmanufacturer=yealink\nphonemac=001122334455\nl1secret=" +
+                                                  std::string(1 << 20, 's') + "\n" + junk);
+  site.tree.write("etc/asterisk/sip.conf", junk);
+  site.tree.write("etc/asterisk/udhcpd_gui.conf", junk);
+  run();
+  EXPECT_FALSE(site.tree.exists("canary"));
+  const std::string out = site.output();
+  EXPECT_EQ(out.substr(out.size() - (sizeof testing::kReleaseNotes - 1)), testing::kReleaseNotes);
+  EXPECT_NE(
+      site.tree.read("srv/tftpboot/001122334455.cfg").find("account.1.password= " + std::string(1 << 20, 's') + "\n"),
+      std::string::npos);
+}
+
+}  // namespace
+}  // namespace autoprov
