@@ -5,7 +5,8 @@
  * EVENTS holds records "F <pathlen> <datalen>\n<path><data>" (create or
  * truncate the file, write the data, close it) and "C <len>\n<command>"
  * (run it through /bin/sh with system()). Everything is read into memory
- * first; the replay alone is timed and its seconds printed.
+ * first; the replay alone is timed and its seconds printed. (No sscanf on
+ * the buffer: it would measure the whole rest of it for every record.)
  */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
@@ -41,8 +42,9 @@ int main(int argc, char **argv) {
     char *header_end = memchr(p, '\n', (size_t)(end - p));
     if (!header_end) break;
     if (kind == 'F') {
-      size_t path_len, data_len;
-      sscanf(p + 2, "%zu %zu", &path_len, &data_len);
+      char *after;
+      size_t path_len = strtoull(p + 2, &after, 10);
+      size_t data_len = strtoull(after, NULL, 10);
       char *body = header_end + 1;
       memcpy(path, body, path_len);
       path[path_len] = '\0';
@@ -53,8 +55,7 @@ int main(int argc, char **argv) {
       }
       p = body + path_len + data_len;
     } else {
-      size_t len;
-      sscanf(p + 2, "%zu", &len);
+      size_t len = strtoull(p + 2, NULL, 10);
       char *command = header_end + 1;
       char saved = command[len];
       command[len] = '\0';
