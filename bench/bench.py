@@ -127,7 +127,7 @@ def strace_run(root, events_path):
                 continue
             if pid != tool_pid:
                 continue
-            m = re.match(r'openat\(AT_FDCWD, "([^"]*)", O_WRONLY\|O_CREAT\|O_TRUNC, 0666\) = (\d+)', call)
+            m = re.match(r'openat\(AT_FDCWD, "([^"]*)", O_WRONLY\|O_CREAT\|O_TRUNC(?:\|O_CLOEXEC)?, 0666\) = (\d+)', call)
             if m:
                 open_files[m.group(2)] = [unhex(m.group(1)), bytearray()]
                 continue
@@ -156,13 +156,14 @@ def floor_run(events_path, root):
     return float(result.stdout.decode().strip().splitlines()[-1])
 
 
-def measure(group, n, interface):
+def measure(group, n, interface, repeats):
+    """File-system timings are noisy: wall times are the best of `repeats` runs."""
     root = stage(group, n, interface)
-    wall, total_cpu = timed_run(root)
+    wall, total_cpu = min(timed_run(root) for _ in range(repeats))
     own_cpu, peak = sampled_run(root)
     events = os.path.join(root, "events")
     children, commands = strace_run(root, events)
-    floor = floor_run(events, root)
+    floor = min(floor_run(events, root) for _ in range(repeats))
     shutil.rmtree(root)
     return dict(group=group, n=n, wall=wall, own=own_cpu, total=total_cpu, peak=peak,
                 children=children / n, commands=commands / n, floor=floor)
@@ -181,6 +182,7 @@ def main():
                         help="sizes for groups that need the shell (100000 takes long)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
     parser.add_argument("--interface", default="eth0", help="a local interface with an IPv4 address")
+    parser.add_argument("--repeats", type=int, default=3, help="runs per measurement for groups without the shell")
     args = parser.parse_args()
     build()
     print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}")
@@ -189,7 +191,7 @@ def main():
     for group in args.groups.split(","):
         sizes = args.sizes if group in NO_SHELL else args.shell_sizes
         for n in (int(s) for s in sizes.split(",")):
-            print_row(measure(group, n, args.interface))
+            print_row(measure(group, n, args.interface, args.repeats if group in NO_SHELL else 1))
 
 
 if __name__ == "__main__":

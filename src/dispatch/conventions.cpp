@@ -1,5 +1,8 @@
 #include "dispatch/conventions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dispatch/text.h"
 
 namespace autoprov {
@@ -16,18 +19,23 @@ void strip_port_eol(std::string& sipport) {
   if (!sipport.empty() && sipport.back() == '\n') sipport.pop_back();
 }
 
-TextFile::TextFile(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+TextFile::TextFile(const std::string& path)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
 
 TextFile::~TextFile() { close(); }
 
 void TextFile::write(std::string_view text) {
   // A profile that could be opened counts as written; write errors are not examined.
-  if (file_) (void)std::fwrite(text.data(), 1, text.size(), file_);
+  while (fd_ >= 0 && !text.empty()) {
+    const ssize_t n = ::write(fd_, text.data(), text.size());
+    if (n <= 0) break;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 void TextFile::close() {
-  if (file_) (void)std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) (void)::close(fd_);
+  fd_ = -1;
 }
 
 bool open_profile(Provisioner& site, TextFile& file, const std::string& reported) {

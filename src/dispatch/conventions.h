@@ -22,7 +22,8 @@ std::string upper_mac(std::string_view phonemac);
 // Cleaning twice changes nothing.
 void strip_port_eol(std::string& sipport);
 
-// A file written in one go and closed before the writer returns.
+// A file created or truncated as fopen(path, "w") does, written in one go
+// and closed before the writer returns.
 class TextFile {
  public:
   explicit TextFile(const std::string& path);
@@ -30,12 +31,12 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
 
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
   void write(std::string_view text);
   void close();
 
  private:
-  std::FILE* file_;
+  int fd_;
 };
 
 // Creates or truncates a profile. When it cannot be created, prints

@@ -1,21 +1,16 @@
 #include "dispatch/text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace autoprov {
 
-namespace {
-char at_or_nul(std::string_view text, std::size_t i) { return i < text.size() ? text[i] : '\0'; }
-}  // namespace
-
 bool equals_ci_over(std::string_view text, std::string_view keyword, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(at_or_nul(text, i));
-    const auto b = static_cast<unsigned char>(at_or_nul(keyword, i));
-    if (std::tolower(a) != std::tolower(b)) return false;
-    if (a == '\0') return true;
-  }
-  return true;
+  const std::size_t common = std::min({n, text.size(), keyword.size()});
+  for (std::size_t i = 0; i < common; ++i)
+    if (ascii_lower(text[i]) != ascii_lower(keyword[i])) return false;
+  // Within n characters one of the two ended: equal only if both did.
+  return common == n || text.size() == keyword.size();
 }
 
 std::string to_lower(std::string_view text) {
@@ -30,25 +25,43 @@ std::string to_upper(std::string_view text) {
   return out;
 }
 
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  std::string out;
-  auto next = values.begin();
+namespace {
+
+void append_filled(std::string& out, std::string_view pattern, const std::string_view* values, std::size_t count) {
+  std::size_t next = 0;
   std::size_t pos = 0;
-  while (pos < pattern.size()) {
+  while (pos < pattern.size() && next < count) {
     const std::size_t mark = pattern.find("%s", pos);
-    if (mark == std::string_view::npos || next == values.end()) break;
+    if (mark == std::string_view::npos) break;
     out.append(pattern, pos, mark - pos);
-    out.append(*next++);
+    out.append(values[next++]);
     pos = mark + 2;
   }
   if (pos < pattern.size()) out.append(pattern, pos);
+}
+
+std::size_t filled_size(std::string_view pattern, const std::string_view* values, std::size_t count) {
+  std::size_t size = pattern.size();
+  for (std::size_t i = 0; i < count; ++i) size += values[i].size();
+  return size;
+}
+
+}  // namespace
+
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(filled_size(pattern, values.begin(), values.size()));
+  append_filled(out, pattern, values.begin(), values.size());
   return out;
 }
 
 std::string render(std::initializer_list<Line> lines) {
+  std::size_t size = 0;
+  for (const Line& line : lines) size += filled_size(line.pattern, line.values.data(), line.count) + 1;
   std::string out;
+  out.reserve(size);
   for (const Line& line : lines) {
-    out += line.text;
+    append_filled(out, line.pattern, line.values.data(), line.count);
     out += '\n';
   }
   return out;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace autoprov {
+
+// tolower of the C locale, which the tool runs in, without a library call
+// for every character of every line.
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Case-insensitive compare of the first `n` characters, where the end of
 // either text counts as a NUL: a keyword shorter than `n` therefore only
@@ -20,13 +25,22 @@ std::string to_upper(std::string_view text);
 // copied as they stand and are never read as patterns themselves.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-// One line of a profile or script, written with its trailing line feed.
+// One line of a profile or script, written with its trailing line feed:
+// a pattern and the values for its "%s" marks. It only refers to them, so
+// it lives no longer than the expression that renders it.
 struct Line {
-  std::string text;
+  static constexpr std::size_t kMaxValues = 4;
 
-  Line(const char* fixed) : text(fixed) {}
+  std::string_view pattern;
+  std::array<std::string_view, kMaxValues> values{};
+  std::size_t count = 0;
+
+  Line(const char* fixed) : pattern(fixed) {}
   template <class... Values>
-  Line(std::string_view pattern, const Values&... values) : text(fill(pattern, {std::string_view(values)...})) {}
+  Line(std::string_view line_pattern, const Values&... line_values)
+      : pattern(line_pattern), values{std::string_view(line_values)...}, count(sizeof...(Values)) {
+    static_assert(sizeof...(Values) <= kMaxValues, "a profile line takes at most four values");
+  }
 };
 
 // The lines joined, each ended by one line feed.

@@ -25,7 +25,14 @@ bool has_dotdot_component(std::string_view path) {
   return false;
 }
 
+bool needs_escape(std::string_view value, bool quote) {
+  for (char c : value)
+    if (c == '&' || c == '<' || c == '>' || (quote && c == '"')) return true;
+  return false;
+}
+
 std::string escape_xml(std::string_view value, bool quote) {
+  if (!needs_escape(value, quote)) return std::string(value);
   std::string out;
   out.reserve(value.size());
   for (char c : value) {

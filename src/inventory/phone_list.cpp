@@ -53,7 +53,10 @@ bool getstring(std::string& field, std::string_view line) {
 }
 
 void read_key_line(PhoneRecord& record, std::string_view line) {
+  if (line.empty()) return;
+  const char first = ascii_lower(line.front());  // a quick look before the full compare
   for (const Key& key : kKeys) {
+    if (key.name.front() != first) continue;
     if (equals_ci_over(line, key.name, key.compare_length)) {
       getstring(record.*key.field, line);
       return;

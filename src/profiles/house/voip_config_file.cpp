@@ -21,9 +21,17 @@ std::string name_line(const char* label, const std::string& value) {
 // Both house-brand and Fanvil files; they differ only in the time zone lines.
 std::string voip_config_text(const PhoneRecord& phone, const PbxSettings& pbx, std::initializer_list<Line> time_zone) {
   return version_line(phone) +
-         render({"<GLOBAL CONFIG MODULE>", {"SNTP Server        :%s", pbx.IP}, "Enable SNTP        :1"}) +
+         render({
+             "<GLOBAL CONFIG MODULE>",
+             {"SNTP Server        :%s", pbx.IP},
+             "Enable SNTP        :1",
+         }) +
          render(time_zone) +
-         render({"<SIP CONFIG MODULE>", {"SIP  Port          :%s", pbx.sipport}, "Reg Retry Time     :30"}) +
+         render({
+             "<SIP CONFIG MODULE>",
+             {"SIP  Port          :%s", pbx.sipport},
+             "Reg Retry Time     :30",
+         }) +
          sip_line_list(phone, pbx) + "<<END OF FILE>>\n";
 }
 
@@ -56,7 +64,10 @@ bool write_voip_config(const PhoneRecord& phone, Provisioner& site, const VoipCo
 
 std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx) {
   const std::string& name = phone.l1label.empty() ? phone.l1exten : phone.l1label;
-  return render({"--SIP Line List--  :", {"SIP1 Phone Number  :%s", phone.l1exten}}) +
+  return render({
+             "--SIP Line List--  :",
+             {"SIP1 Phone Number  :%s", phone.l1exten},
+         }) +
          name_line("SIP1 Display Name  :", name) + name_line("SIP1 Sip Name      :", name) +
          render({
              {"SIP1 Register Addr :%s", pbx.IP},
