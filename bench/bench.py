@@ -112,7 +112,7 @@ def strace_run(root, events_path):
     children = shell_commands = 0
     with open(trace) as f:
         for line in f:
-            pid, _, call = line.partition(" ")
+            pid, call = line.split(None, 1)  # strace pads short pids with a second blank
             if tool_pid is None:
                 tool_pid = pid
             if "execve(" in call or "execve resumed" in call:
