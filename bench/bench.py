@@ -76,10 +76,12 @@ def timed_run(root):
 
 
 def sampled_run(root):
-    """The tool's own CPU seconds (its children excluded) and its peak RSS in KiB,
-    read from /proc while it runs; a separate run, since the sampling costs time."""
+    """The tool's own CPU seconds (its children excluded), the wall seconds of
+    that run and its peak RSS in KiB, read from /proc while it runs; a separate
+    run, since the sampling costs time."""
     empty_tftp_root(root)
     own_cpu, peak_kib = 0.0, 0
+    start = time.perf_counter()
     with open(os.path.join(root, "stdout"), "w") as out:
         proc = subprocess.Popen([TOOL, "--root", root], stdout=out, stderr=subprocess.STDOUT)
         while proc.poll() is None:
@@ -92,7 +94,7 @@ def sampled_run(root):
             except (OSError, AttributeError, IndexError, ValueError):
                 pass
             time.sleep(0.01)
-    return own_cpu, peak_kib
+    return own_cpu, time.perf_counter() - start, peak_kib
 
 
 def unhex(text):
@@ -160,18 +162,19 @@ def measure(group, n, interface, repeats):
     """File-system timings are noisy: wall times are the best of `repeats` runs."""
     root = stage(group, n, interface)
     wall, total_cpu = min(timed_run(root) for _ in range(repeats))
-    own_cpu, peak = sampled_run(root)
+    own_cpu, sampled_wall, peak = sampled_run(root)
     events = os.path.join(root, "events")
     children, commands = strace_run(root, events)
     floor = min(floor_run(events, root) for _ in range(repeats))
     shutil.rmtree(root)
-    return dict(group=group, n=n, wall=wall, own=own_cpu, total=total_cpu, peak=peak,
+    return dict(group=group, n=n, wall=wall, own=own_cpu, own_share=own_cpu / max(sampled_wall, 1e-9),
+                total=total_cpu, peak=peak,
                 children=children / n, commands=commands / n, floor=floor)
 
 
 def print_row(r):
     print(f"{r['group']:<12} {r['n']:>7} {r['wall'] / r['n'] * 1e6:>10.1f} {r['own']:>8.2f} {r['total']:>8.2f} "
-          f"{100 * r['own'] / max(r['wall'], 1e-9):>6.1f}% {r['peak']:>7} {r['children']:>8.2f} {r['commands']:>6.2f} "
+          f"{100 * r['own_share']:>6.1f}% {r['peak']:>7} {r['children']:>8.2f} {r['commands']:>6.2f} "
           f"{r['floor'] / r['n'] * 1e6:>10.1f} {r['wall'] / max(r['floor'], 1e-9):>6.2f}", flush=True)
 
 
