@@ -51,8 +51,8 @@ mount --bind "$CASE_DIR/out/tmp" /tmp
 
 ip link set lo up
 n=0
-for spec in $IFACES; do
-  name=${spec%%=*} address=${spec#*=}
+for iface in $IFACES; do
+  name=${iface%%=*} address=${iface#*=}
   ip link add "$name" type veth peer name "peer$n"
   ip link set "peer$n" up
   ip link set "$name" up
