@@ -180,9 +180,10 @@ def print_row(r):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--sizes", default="1000,10000,100000")
-    parser.add_argument("--shell-sizes", default="1000,10000",
-                        help="sizes for groups that need the shell (100000 takes long)")
+    parser.add_argument("--sizes", default="1000,10000",
+                        help="sizes for groups without the shell")
+    parser.add_argument("--shell-sizes", default="1000",
+                        help="sizes for groups that need the shell (their commands cost ms per phone)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
     parser.add_argument("--interface", default="eth0", help="a local interface with an IPv4 address")
     parser.add_argument("--repeats", type=int, default=3, help="runs per measurement for groups without the shell")

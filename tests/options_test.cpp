@@ -29,20 +29,43 @@ TEST(Options, RootIsResolvedToAnAbsoluteDirectory) {
   EXPECT_EQ(parse({"--root", "/"}).root, "");
 }
 
+TEST(Options, AddressIsTakenAsGiven) {
+  const Options o = parse({"--address", "192.168.1.10"});
+  EXPECT_EQ(o.action, Options::Action::run);
+  EXPECT_EQ(o.address, "192.168.1.10");
+  EXPECT_FALSE(parse({}).address);
+}
+
 TEST(Options, BadArgumentsAreUsageErrors) {
   testing::TempTree tree;
   tree.mkdir("a b");
   tree.mkdir("x;y");
+  tree.write("file", "");
   const std::string blank = tree.root() + "/a b";
   const std::string semicolon = tree.root() + "/x;y";
-  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{{"--root"},
-                                                                                    {"--frobnicate"},
-                                                                                    {"phones.conf"},
-                                                                                    {"--root", "/no/such/dir"},
-                                                                                    {"--root", blank.c_str()},
-                                                                                    {"--root", semicolon.c_str()}}) {
+  const std::string file = tree.root() + "/file";
+  const std::string dir = tree.root();
+  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+           {"--root"},
+           {"--frobnicate"},
+           {"phones.conf"},
+           {"--root", "/no/such/dir"},
+           {"--root", blank.c_str()},
+           {"--root", semicolon.c_str()},
+           {"--root", file.c_str()},
+           {"--root", dir.c_str(), "--root", dir.c_str()},
+           {"--address"},
+           {"--address", "192.168.1"},
+           {"--address", "192.168.1.256"},
+           {"--address", "192.168.01.1"},
+           {"--address", "eth0"},
+           {"--address", "1.2.3.4", "--address", "1.2.3.4"},
+           {"--help", "--version"},
+           {"--help", "--help"},
+           {"--version", "--root", dir.c_str()},
+       }) {
     const Options o = parse(args);
-    EXPECT_EQ(o.action, Options::Action::usage_error) << args.back();
+    EXPECT_EQ(o.action, Options::Action::usage_error) << args.size() << " arguments, last " << args.back();
     EXPECT_FALSE(o.error.empty());
   }
 }

@@ -11,6 +11,7 @@ namespace autoprov {
 namespace {
 
 struct GetstringCase {
+  const char* name;
   const char* line;
   const char* value;
 };
@@ -23,16 +24,22 @@ TEST_P(Getstring, TakesTheValueAfterTheFirstEquals) {
   EXPECT_EQ(field, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Getstring,
-                         ::testing::Values(GetstringCase{"phonemac = 001122AABBCC\n", "001122AABBCC"},
-                                           GetstringCase{"phonemac=001122AABBCC\n", "001122AABBCC"},
-                                           GetstringCase{"l1secret=  two\n", " two"},  // only one blank is skipped
-                                           GetstringCase{"l1label=\n", ""}, GetstringCase{"l1label=\r\n", ""},
-                                           GetstringCase{"l1label= \r\n", ""}, GetstringCase{"l1exten=201\r\n", "201"},
-                                           GetstringCase{"l1exten=201 \n", "201 "},  // trailing blanks stay
-                                           GetstringCase{"l1exten=201", "201"},      // last line without LF
-                                           GetstringCase{"l1secret=a=b\n", "a=b"},
-                                           GetstringCase{"l1secret=\ttab\n", "tab"}));
+const GetstringCase kGetstringCases[] = {
+    {"BlanksAroundEquals", "phonemac = 001122AABBCC\n", "001122AABBCC"},
+    {"Plain", "phonemac=001122AABBCC\n", "001122AABBCC"},
+    {"OnlyOneBlankSkipped", "l1secret=  two\n", " two"},
+    {"Empty", "l1label=\n", ""},
+    {"EmptyCrLf", "l1label=\r\n", ""},
+    {"BlankCrLf", "l1label= \r\n", ""},
+    {"CrLf", "l1exten=201\r\n", "201"},
+    {"TrailingBlankStays", "l1exten=201 \n", "201 "},
+    {"LastLineWithoutLf", "l1exten=201", "201"},
+    {"EqualsInValue", "l1secret=a=b\n", "a=b"},
+    {"TabSkipped", "l1secret=\ttab\n", "tab"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, Getstring, ::testing::ValuesIn(kGetstringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetstringWithoutEquals, KeepsTheField) {
   std::string field = "kept";

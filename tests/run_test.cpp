@@ -134,6 +134,23 @@ TEST(Binary, RunsOnAStagingTree) {
             std::string::npos);
 }
 
+// --address stands in for the kernel's answer, whatever the interface.
+TEST(Binary, GivenAddressNeedsNoInterface) {
+  testing::TempTree tree;
+  tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth97\n");
+  tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
+  tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  tree.mkdir("srv/tftpboot");
+  const std::string command = std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() +
+                              " --address 10.20.30.40 > " + tree.path("out");
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tree.read("out"), kReleaseNotes);
+  EXPECT_NE(tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_host = 10.20.30.40\n"),
+            std::string::npos);
+}
+
 TEST(Binary, MissingPhoneListExitsWith255) {
   testing::TempTree tree;
   tree.write("etc/asterisk/udhcpd_gui.conf", "interface lo-but-eth0\n");

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   Console console(stdout);
   SystemShell shell;
   const Paths paths(options.root);
-  return run_autoprov(paths, console, shell, get_local_ip);
+  const AddressLookup lookup = options.address ? given_address(*options.address) : AddressLookup(get_local_ip);
+  return run_autoprov(paths, console, shell, lookup);
 }

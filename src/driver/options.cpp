@@ -1,5 +1,8 @@
 #include "driver/options.h"
 
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -16,13 +19,30 @@ Options usage_error(std::string what) {
   return o;
 }
 
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The staging tree as an absolute path without a trailing slash ("" for /).
 bool resolve_root(const std::string& dir, std::string& root) {
   char resolved[PATH_MAX];
-  if (!::realpath(dir.c_str(), resolved)) return false;
+  if (!::realpath(dir.c_str(), resolved) || !is_directory(resolved)) return false;
   root = resolved;
   if (root == "/") root.clear();
   return true;
+}
+
+// Four decimal numbers of 0 to 255, as the phones expect the server.
+bool is_dotted_ipv4(const std::string& text) {
+  in_addr parsed{};
+  return ::inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
+Options::Action action_of(std::string_view arg) {
+  if (arg == "--help" || arg == "-h") return Options::Action::help;
+  if (arg == "--version") return Options::Action::version;
+  return Options::Action::usage_error;
 }
 
 }  // namespace
@@ -36,32 +56,47 @@ bool root_is_shell_safe(const std::string& root) {
 
 Options parse_options(int argc, const char* const* argv) {
   Options options;
+  bool action_given = false;
+  bool root_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.action = Options::Action::help;
-    } else if (arg == "--version") {
-      options.action = Options::Action::version;
-    } else if (arg == "--root") {
-      if (i + 1 >= argc) return usage_error("--root needs a directory");
-      const std::string dir = argv[++i];
-      if (!resolve_root(dir, options.root)) return usage_error("no such directory: " + dir);
-      if (!root_is_shell_safe(options.root))
-        return usage_error("the directory may only hold letters, digits and / . _ + -: " + dir);
-    } else {
-      return usage_error("unknown argument: " + std::string(arg));
+    if (arg == "--root" || arg == "--address") {
+      if (i + 1 >= argc) return usage_error(std::string(arg) + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--root") {
+        if (root_given) return usage_error("--root given twice");
+        root_given = true;
+        if (!resolve_root(value, options.root)) return usage_error("no such directory: " + value);
+        if (!root_is_shell_safe(options.root))
+          return usage_error("the directory may only hold letters, digits and / . _ + -: " + value);
+      } else {
+        if (options.address) return usage_error("--address given twice");
+        if (!is_dotted_ipv4(value)) return usage_error("not a dotted IPv4 address: " + value);
+        options.address = value;
+      }
+      continue;
     }
+    const Options::Action action = action_of(arg);
+    if (action == Options::Action::usage_error) return usage_error("unknown argument: " + std::string(arg));
+    if (action_given) return usage_error("only one of --help and --version may be given");
+    action_given = true;
+    options.action = action;
   }
+  if ((options.action == Options::Action::help || options.action == Options::Action::version) &&
+      (root_given || options.address))
+    return usage_error("--help and --version take no other option");
   return options;
 }
 
 const char* usage_text() {
-  return "usage: autoprov [--root DIR] [--help] [--version]\n"
+  return "usage: autoprov [--root DIR] [--address ADDR]\n"
+         "       autoprov --help | --version\n"
          "Writes the auto-provisioning profile of every phone in /etc/asterisk/phones.conf\n"
          "into /srv/tftpboot/ (emptied first).\n"
-         "  --root DIR  do the same run with every fixed path below DIR (a staging tree)\n"
-         "  --help      show this text\n"
-         "  --version   show the version\n";
+         "  --root DIR      do the same with every fixed path below DIR (a staging tree)\n"
+         "  --address ADDR  use ADDR as the PBX's IPv4 address instead of the LAN interface's\n"
+         "  --help          show this text\n"
+         "  --version       show the version\n";
 }
 
 const char* version_text() { return "autoprov " AUTOPROV_VERSION "\n"; }

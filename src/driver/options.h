@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace autoprov {
@@ -8,6 +9,9 @@ struct Options {
   enum class Action { run, help, version, usage_error } action = Action::run;
   // Empty for the PBX's real paths; otherwise an absolute staging tree.
   std::string root;
+  // The PBX's address given on the command line, in place of asking the
+  // kernel for the LAN interface's.
+  std::optional<std::string> address;
   std::string error;  // for usage_error: what was wrong
 };
 

@@ -24,4 +24,7 @@ std::optional<std::string> get_local_ip(const std::string& interface_name);
 
 using AddressLookup = std::function<std::optional<std::string>(const std::string&)>;
 
+// A lookup that answers `address` whatever the interface (--address).
+AddressLookup given_address(std::string address);
+
 }  // namespace autoprov

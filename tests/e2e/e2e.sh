@@ -3,7 +3,8 @@
 #   e2e.sh CASE INSTALLED_AUTOPROV SCRATCH_DIR [EMULATOR...]
 # (EMULATOR: how a cross-built binary runs here, such as qemu-arm -L /usr/arm-linux-gnueabihf)
 # Exits 0 when the case passes, 1 when it fails, 77 when this machine cannot
-# run it (not root, no unshare), with the reason on standard output.
+# run it (not root, no unshare), with the reason on standard output. With
+# AUTOPROV_E2E_REQUIRED=1 (set by CI) a case that cannot run fails instead.
 set -u
 case_name=$1
 AUTOPROV=$2
@@ -13,7 +14,14 @@ EMULATOR="$*"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/pbx_namespace.sh"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+skip() {
+  if [ "${AUTOPROV_E2E_REQUIRED:-}" = 1 ]; then
+    echo "FAIL: cannot run, but end-to-end cases are required here: $*"
+    exit 1
+  fi
+  echo "SKIPPED: $*"
+  exit 77
+}
 [ "$(id -u)" = 0 ] || skip "needs root for private mount and network namespaces"
 command -v unshare >/dev/null || skip "needs unshare (util-linux)"
 command -v ip >/dev/null || skip "needs ip (iproute2)"
