@@ -14,9 +14,8 @@ class CheckingShell : public autoprov::Shell {
  public:
   int run(const std::string& command) override {
     static const std::string path = "[A-Za-z0-9/._:+-]+";
-    static const std::regex shapes("chmod (766|\\+x) (" + path + ");\\2;rm -f \\2|" +      //
-                                   "\\[ -f (" + path + ") \\] && cp -f \\3  \\3\\.cfg|" +  //
-                                   "rm -rf " + path + "/\\*");
+    static const std::regex shapes("chmod 700 (" + path + ");\\1|" +  //
+                                   "\\[ -f (" + path + ") \\] && cp -f \\2  \\2\\.cfg");
     if (!std::regex_match(command, shapes)) std::abort();
     return 0;
   }

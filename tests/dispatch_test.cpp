@@ -150,20 +150,38 @@ TEST_F(Dispatch, SwitchedOffPhoneWithAHostileMacIsSilent) {
   EXPECT_EQ(site.output(), "");
 }
 
-TEST_F(Dispatch, TemporaryScriptIsWrittenRunAndRemovedByOneCommand) {
+TEST_F(Dispatch, TemporaryScriptIsOwnerOnlyRunByOneCommandAndRemoved) {
   const std::string path = site.paths.script("test_tmp");
-  EXPECT_EQ(run_temporary_script(site.provisioner, path, "#! /bin/bash\necho ran\n", "766"), ScriptRun::succeeded);
-  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"chmod 766 " + path + ";" + path + ";rm -f " + path});
-  EXPECT_EQ(site.output(), "ran\n");
+  const std::string script = "#! /bin/bash\nstat -c %a " + path + "\necho ran\n";
+  EXPECT_EQ(run_temporary_script(site.provisioner, path, script), ScriptRun::succeeded);
+  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"chmod 700 " + path + ";" + path});
+  EXPECT_EQ(site.output(), "700\nran\n");
   EXPECT_FALSE(site.tree.exists("etc/test_tmp"));
 }
 
-TEST_F(Dispatch, TemporaryScriptOutcomes) {
-  site.shell.execute = false;
-  site.shell.fake_status = 256;
-  EXPECT_EQ(run_temporary_script(site.provisioner, site.paths.script("t"), "", "+x"), ScriptRun::failed);
-  EXPECT_EQ(run_temporary_script(site.provisioner, site.tree.path("no/such/dir/t"), "", "+x"), ScriptRun::not_created);
-  EXPECT_EQ(site.shell.commands.size(), 1u);
+TEST_F(Dispatch, TemporaryScriptOutcomeIsTheScriptsOwn) {
+  const std::string path = site.paths.script("t");
+  EXPECT_EQ(run_temporary_script(site.provisioner, path, "#! /bin/bash\nfalse\ntrue\n"), ScriptRun::succeeded);
+  EXPECT_EQ(run_temporary_script(site.provisioner, path, "#! /bin/bash\ntrue\nexit 3\n"), ScriptRun::failed);
+  // Removing itself first does not make a failing script a success.
+  EXPECT_EQ(run_temporary_script(site.provisioner, path, "#! /bin/bash\nrm -f " + path + "\nexit 1\n"),
+            ScriptRun::failed);
+  EXPECT_FALSE(site.tree.exists("etc/t"));
+  EXPECT_EQ(run_temporary_script(site.provisioner, site.tree.path("no/such/dir/t"), "#! /bin/bash\n"),
+            ScriptRun::not_created);
+  EXPECT_EQ(site.shell.commands.size(), 3u);
+}
+
+TEST_F(Dispatch, TemporaryScriptThatCannotBeWrittenWholeIsNeverRun) {
+  const std::string path = site.paths.script("t");
+  const std::string script = "#! /bin/bash\ntouch " + site.tree.path("ran") + "\n#" + std::string(4096, 'x') + "\n";
+  {
+    const testing::FileSizeLimit full(64);
+    EXPECT_EQ(run_temporary_script(site.provisioner, path, script), ScriptRun::not_created);
+  }
+  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_FALSE(site.tree.exists("etc/t"));
+  EXPECT_FALSE(site.tree.exists("ran"));
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg"}));
   const std::string copy = "[ -f " + tftp_root() + "001122aabbcc ] && cp -f " + tftp_root() + "001122aabbcc  " +
                            tftp_root() + "001122aabbcc.cfg";
-  const std::string sync = "chmod 766 " + site.tree.root() + "/etc/talvo_tmp;" + site.tree.root() +
-                           "/etc/talvo_tmp;rm -f " + site.tree.root() + "/etc/talvo_tmp";
+  const std::string sync = "chmod 700 " + site.tree.root() + "/etc/talvo_tmp;" + site.tree.root() + "/etc/talvo_tmp";
   EXPECT_EQ(site.shell.commands, (std::vector<std::string>{copy, sync, copy, sync, copy, sync}));
   EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
 }

@@ -116,27 +116,34 @@ TEST_F(Lava, LvProfileIsThePatchedTemplate) {
             "    </config>\n"
             "</hl_provision>\n");
   const std::string script = site.tree.root() + "/etc/lava_tmp";
-  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"chmod 766 " + script + ";" + script + ";rm -f " + script});
+  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"chmod 700 " + script + ";" + script});
   EXPECT_FALSE(site.tree.exists("etc/lava_tmp"));
   EXPECT_EQ(site.output(), "");
 }
 
-TEST_F(Lava, TemplateMissingALineKeepsTheOthersReplaced) {
+// A profile that lacks one of the account lines is not the phone's account:
+// the script stops there, and nothing of it is left for the phone to fetch.
+TEST_F(Lava, IncompleteWorkLeavesNoProfileAndSaysSo) {
   std::string text = lv_template("LV-2SB(-P)");
   text.erase(text.find("        <P3 para"), std::string("        <P3 para=\"Account1.DispalyName\"/>\n").size());
   site.tree.write(templates + "LV-2SB(-P)", text);
-  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
-  const std::string profile = lv_profile();
-  EXPECT_EQ(profile.find("P3 "), std::string::npos);
-  EXPECT_NE(profile.find("        <P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>\n"), std::string::npos);
-  EXPECT_NE(profile.find("        <P20000 para=\"Account1.Lable\">201</P20000>\n"), std::string::npos);
+  std::filesystem::remove(site.tree.path(templates + "LV-4SC(-P)"));
+  for (const char* model : {"LV-2SB(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), 0) << model;
+  EXPECT_TRUE(tftp_files().empty());
+  EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the config file.\n");
+  EXPECT_FALSE(site.tree.exists("etc/lava_tmp"));
 }
 
-TEST_F(Lava, MissingTemplateGivesNoProfileAndNoMessageOfOurs) {
-  std::filesystem::remove(site.tree.path(templates + "LV-4SC(-P)"));
-  EXPECT_EQ(provision(phone("LV-4SC(-P)")), 0);
-  EXPECT_TRUE(tftp_files().empty());
+// Template lines are matched as plain text, whatever they hold.
+TEST_F(Lava, TemplateLinesWithPatternCharactersArePatched) {
+  const std::string odd = "        <P34 para=\"Account1.AuthenticatePassword\">*[.^$\\#&/]</P34>\n";
+  std::string text = lv_template("LV-2SB(-P)");
+  const std::size_t at = text.find("        <P34 para");
+  text.replace(at, text.find('\n', at) + 1 - at, odd);
+  site.tree.write(templates + "LV-2SB(-P)", text);
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
   EXPECT_EQ(site.output(), "");
+  EXPECT_NE(lv_profile().find("        <P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>\n"), std::string::npos);
 }
 
 TEST_F(Lava, ValuesReachTheProfileExactlyAsTyped) {
@@ -176,14 +183,17 @@ TEST_F(Lava, ScriptOnThePbx) {
             "#PHONEON=\n"
             "#SECRET=\n"
             "\n"
+            "set -e\n"
+            "literal() { grep -F -- \"$1\" \"$2\" | sed 's/[.[\\*^$#]/\\\\&/g'; }\n"
+            "\n"
             "cp /etc/asterisk/autoPro_cfg/lava/LV-2SB\\(-P\\) /srv/tftpboot/cfg001122aabbcc.xml\n"
             "\n"
-            "ITEM_PWD=`grep \"P34\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_UID=`grep \"P35\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_ATHID=`grep \"P36\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_SIPSERVER=`grep \"P47 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_DSPNAME=`grep \"P3 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_LABEL=`grep \"P20000 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_PWD=`literal \"P34\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_UID=`literal \"P35\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_ATHID=`literal \"P36\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_SIPSERVER=`literal \"P47 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_DSPNAME=`literal \"P3 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
+            "ITEM_LABEL=`literal \"P20000 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
             "\n"
             "TGT_PWD='<P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>'\n"
             "TGT_UID='<P35 para=\"Account1.SipUserId\">201</P35>'\n"

@@ -16,7 +16,7 @@ class ModelDirectories : public testing::WriterTest {
   }
   std::string script_command(const char* name) {
     const std::string path = site.tree.root() + "/etc/" + name;
-    return "chmod 766 " + path + ";" + path + ";rm -f " + path;
+    return "chmod 700 " + path + ";" + path;
   }
 };
 

@@ -1,6 +1,11 @@
 #include "inventory/phone_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -81,9 +86,9 @@ class WalkPhoneList : public ::testing::Test {
     LineReader list(tree.path("phones.conf"));
     std::vector<PhoneRecord> seen;
     const int r = walk_phone_list(list, [&](const PhoneRecord& p) {
-      seen.push_back(p);
-      return seen.size() == 2 ? -1 : 0;
-    });
+                    seen.push_back(p);
+                    return seen.size() == 2 ? -1 : 0;
+                  }).result;
     if (result) *result = r;
     return seen;
   }
@@ -138,6 +143,53 @@ TEST_F(WalkPhoneList, BinaryJunkEndsAValueAtItsNulByte) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].l1secret, "ab");
   EXPECT_EQ(seen[0].manufacturer, "\xff\xfe\x01");
+}
+
+// A stream that gives `text`, then fails as a flash read error would.
+std::FILE* failing_after(const std::string& text) {
+  struct State {
+    std::string text;
+    std::size_t at = 0;
+  };
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buf, std::size_t size) -> ssize_t {
+    auto* state = static_cast<State*>(cookie);
+    if (state->at == state->text.size()) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n = std::min(size, state->text.size() - state->at);
+    std::memcpy(buf, state->text.data() + state->at, n);
+    state->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void* cookie) {
+    delete static_cast<State*>(cookie);
+    return 0;
+  };
+  return fopencookie(new State{text}, "r", io);
+}
+
+TEST(WalkPhoneListReadError, EndsTheWalkWithoutTheSectionItCutShort) {
+  LineReader list(failing_after("[1]\nmanufacturer=yealink\n[2]\nmanufacturer=htek\n"));
+  std::vector<std::string> seen;
+  const PhoneListWalk walk = walk_phone_list(list, [&](const PhoneRecord& p) {
+    seen.push_back(p.manufacturer);
+    return 0;
+  });
+  EXPECT_TRUE(walk.read_failed);
+  EXPECT_EQ(walk.phones, 1u);
+  EXPECT_EQ(seen, std::vector<std::string>{"yealink"});
+}
+
+TEST(LineReaderOpen, OnlyRegularFilesAreRead) {
+  testing::TempTree tree;
+  tree.mkdir("dir");
+  ASSERT_EQ(::mkfifo(tree.path("fifo").c_str(), 0600), 0);
+  for (const std::string name : {"dir", "fifo", "missing"}) EXPECT_FALSE(LineReader(tree.path(name)).is_open()) << name;
+  EXPECT_FALSE(LineReader("/dev/zero").is_open());
+  tree.write("file", "x\n");
+  EXPECT_TRUE(LineReader(tree.path("file")).is_open());
 }
 
 }  // namespace

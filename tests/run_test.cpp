@@ -43,7 +43,7 @@ TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
                   "[204]\nmanufacturer=Grandstream\nphonemac=0A0B0C0D0E0F\nl1exten=204\ntimezone=GMT\n");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(asked_interface, "eth1");
-  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"rm -rf " + site.tree.root() + "/srv/tftpboot//*"});
+  EXPECT_TRUE(site.shell.commands.empty());
   EXPECT_EQ(site.output(),
             std::string("Your phone manufacturer 'snom' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,"
                         "mocet,cisco,hanlong,lava,fanvil. please check it\n") +

@@ -1,8 +1,8 @@
-#include "dispatch/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
-#include "dispatch/paths.h"
+#include "base/paths.h"
 
 namespace autoprov {
 namespace {

@@ -86,7 +86,7 @@ TEST_P(TimezoneSync, QuarterHourScriptEditsTheCfgCopy) {
   EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :56");
   EXPECT_EQ(site.output(), std::string(c.quarter_hour_trace) + "\n");
   const std::string script = site.tree.root() + "/etc/talvo_tmp";
-  EXPECT_EQ(site.shell.commands.back(), "chmod +x " + script + ";" + script + ";rm -f " + script);
+  EXPECT_EQ(site.shell.commands.back(), "chmod 700 " + script + ";" + script);
   EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
 }
 

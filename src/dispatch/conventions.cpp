@@ -1,9 +1,9 @@
 #include "dispatch/conventions.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include "dispatch/text.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace autoprov {
 
@@ -19,49 +19,38 @@ void strip_port_eol(std::string& sipport) {
   if (!sipport.empty() && sipport.back() == '\n') sipport.pop_back();
 }
 
-TextFile::TextFile(const std::string& path)
-    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
-
-TextFile::~TextFile() { close(); }
-
-void TextFile::write(std::string_view text) {
-  // A profile that could be opened counts as written; write errors are not examined.
-  while (fd_ >= 0 && !text.empty()) {
-    const ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n <= 0) break;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-void TextFile::close() {
-  if (fd_ >= 0) (void)::close(fd_);
-  fd_ = -1;
-}
-
-bool open_profile(Provisioner& site, TextFile& file, const std::string& reported) {
-  if (file.is_open()) return true;
+void report_cannot_open(Provisioner& site, const std::string& reported) {
   site.console.line("cannot open " + reported + " file,please check.");
-  return false;
 }
 
-int run_command(Provisioner& site, const std::string& command) {
-  site.console.flush();
-  return site.shell.run(command);
+void report_cannot_write(Provisioner& site, const std::string& path) {
+  site.console.line("cannot write " + path + " file,please check.");
 }
+
+int write_profile(Provisioner& site, const std::string& path, std::string_view text, const std::string& reported) {
+  switch (write_whole_file(path, text)) {
+    case FileWrite::written: return 0;
+    case FileWrite::cannot_open: report_cannot_open(site, reported); return -1;
+    case FileWrite::cannot_write: report_cannot_write(site, path); return -1;
+  }
+  return -1;
+}
+
+int write_profile(Provisioner& site, const std::string& path, std::string_view text) {
+  return write_profile(site, path, text, path);
+}
+
+int run_command(Provisioner& site, const std::string& command) { return site.shell.run(command); }
 
 void report_cannot_create(Provisioner& site, const std::string& path) {
   site.console.line("Can not create " + path + " file.");
 }
 
-ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text,
-                               std::string_view chmod_mode) {
-  {
-    TextFile script(path);
-    if (!script.is_open()) return ScriptRun::not_created;
-    script.write(text);
-  }
-  const std::string command = fill("chmod %s %s;%s;rm -f %s", {chmod_mode, path, path, path});
-  return run_command(site, command) == 0 ? ScriptRun::succeeded : ScriptRun::failed;
+ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text) {
+  if (write_private_file(path, text) != FileWrite::written) return ScriptRun::not_created;
+  const int status = run_command(site, fill("chmod 700 %s;%s", {path, path}));
+  (void)::unlink(path.c_str());
+  return status == 0 ? ScriptRun::succeeded : ScriptRun::failed;
 }
 
 }  // namespace autoprov

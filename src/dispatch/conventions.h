@@ -22,29 +22,17 @@ std::string upper_mac(std::string_view phonemac);
 // Cleaning twice changes nothing.
 void strip_port_eol(std::string& sipport);
 
-// A file created or truncated as fopen(path, "w") does, written in one go
-// and closed before the writer returns.
-class TextFile {
- public:
-  explicit TextFile(const std::string& path);
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-  ~TextFile();
+// Writes a whole profile (or the dial plan, or a copy) and returns the
+// writer's result. When the file cannot be created, prints "cannot open
+// <reported> file,please check."; when it cannot be written whole (a full
+// flash), "cannot write <path> file,please check." and leaves no file.
+// Either way the result is -1.
+int write_profile(Provisioner& site, const std::string& path, std::string_view text);
+int write_profile(Provisioner& site, const std::string& path, std::string_view text, const std::string& reported);
+void report_cannot_open(Provisioner& site, const std::string& reported);
+void report_cannot_write(Provisioner& site, const std::string& path);
 
-  bool is_open() const { return fd_ >= 0; }
-  void write(std::string_view text);
-  void close();
-
- private:
-  int fd_;
-};
-
-// Creates or truncates a profile. When it cannot be created, prints
-// "cannot open <reported> file,please check." and the writer returns -1.
-bool open_profile(Provisioner& site, TextFile& file, const std::string& reported);
-
-// Runs a command line, flushing the tool's own output first so that the
-// command's lines follow it in order.
+// Runs a command line; the status as system() gives it.
 int run_command(Provisioner& site, const std::string& command);
 
 // "Can not create <path> file." for a script that cannot be created.
@@ -52,10 +40,10 @@ void report_cannot_create(Provisioner& site, const std::string& path);
 
 enum class ScriptRun { not_created, failed, succeeded };
 
-// Writes a temporary script to `path`, then makes it runnable, runs it and
-// deletes it with one command: "chmod <mode> <path>;<path>;rm -f <path>".
-// The status is that of the whole command line, i.e. of the final rm.
-ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text,
-                               std::string_view chmod_mode);
+// Writes a temporary script that only root can touch, runs it with one
+// command, "chmod 700 <path>;<path>", and removes it whatever happened. The
+// outcome is the script's own exit status. A script that cannot be written
+// whole is removed and never run.
+ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text);
 
 }  // namespace autoprov

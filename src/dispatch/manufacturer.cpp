@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "dispatch/text.h"
+#include "base/text.h"
 
 namespace autoprov {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "dispatch/console.h"
-#include "dispatch/paths.h"
-#include "dispatch/shell.h"
+#include "base/console.h"
+#include "base/paths.h"
+#include "base/shell.h"
 
 namespace autoprov {
 

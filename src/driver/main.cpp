@@ -1,14 +1,16 @@
 #include <cstdio>
 
-#include "dispatch/console.h"
-#include "dispatch/paths.h"
-#include "dispatch/shell.h"
+#include "base/console.h"
+#include "base/paths.h"
+#include "base/shell.h"
 #include "driver/options.h"
+#include "driver/process.h"
 #include "driver/run.h"
 #include "driver/settings.h"
 
 int main(int argc, char** argv) {
   using namespace autoprov;
+  prepare_process();
   const Options options = parse_options(argc, argv);
   switch (options.action) {
     case Options::Action::help: (void)std::fputs(usage_text(), stdout); return 0;
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     case Options::Action::run: break;
   }
   Console console(stdout);
-  SystemShell shell;
+  SystemShell shell(console);
   const Paths paths(options.root);
   const AddressLookup lookup = options.address ? given_address(*options.address) : AddressLookup(get_local_ip);
   return run_autoprov(paths, console, shell, lookup);

@@ -1,9 +1,8 @@
 #include "driver/run.h"
 
+#include "base/files.h"
 #include "dispatch/auto_phone_config.h"
-#include "dispatch/conventions.h"
-#include "dispatch/text.h"
-#include "inventory/line_reader.h"
+#include "base/line_reader.h"
 #include "inventory/phone_list.h"
 
 namespace autoprov {
@@ -26,7 +25,24 @@ void print_release_notes(Console& console) {
   for (const char* note : kReleaseNotes) console.line(note);
 }
 
+namespace {
+
+// Empties the TFTP root as "rm -rf /srv/tftpboot//*" would, and says what
+// stayed: a phone must not keep a profile the list no longer gives it.
+void clear_tftp_root(const Paths& paths, Console& console) {
+  const ClearOutcome outcome = clear_directory(paths.tftp_root());
+  if (outcome.unreadable) console.line("cannot clear " + paths.tftp_root() + " directory,please check.");
+  if (outcome.not_removed == 1) console.line("cannot remove " + outcome.first + " file,please check.");
+  if (outcome.not_removed > 1)
+    console.line("cannot remove " + outcome.first + " and " + std::to_string(outcome.not_removed - 1) +
+                 " more files,please check.");
+}
+
+}  // namespace
+
 int run_autoprov(const Paths& paths, Console& console, Shell& shell, const AddressLookup& lookup) {
+  // A second run waits for this one, then rebuilds the root from its list.
+  const DirectoryLock lock(paths.tftp_root());
   PbxSettings pbx;
   pbx.sipport = read_sip_port(paths.sip_conf(), console);
   const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
@@ -40,18 +56,31 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   pbx.IP = *address;
 
   LineReader phone_list(paths.phones_conf());
+  const std::string not_open = "File: " + paths.phones_conf() + " is not open ,fail.";
   if (!phone_list.is_open()) {
-    console.line("File: " + paths.phones_conf() + " is not open ,fail.");
+    console.line(not_open);
     return -1;
   }
 
+  // The root is emptied once the first phone has been read whole, so a list
+  // that cannot be read leaves the phones their current profiles.
   Provisioner site{paths, pbx, console, shell};
-  run_command(site, fill("rm -rf %s/*", {paths.tftp_root()}));
-  const int result =
-      walk_phone_list(phone_list, [&site](const PhoneRecord& phone) { return auto_phone_config(phone, site); });
+  bool cleared = false;
+  const PhoneListWalk walk = walk_phone_list(phone_list, [&](const PhoneRecord& phone) {
+    if (!cleared) clear_tftp_root(paths, console);
+    cleared = true;
+    return auto_phone_config(phone, site);
+  });
+  if (walk.read_failed && walk.phones == 0) {
+    console.line(not_open);
+    console.flush();
+    return -1;
+  }
+  if (!cleared) clear_tftp_root(paths, console);
+  if (walk.read_failed) console.line("cannot read " + paths.phones_conf() + " file,please check.");
   print_release_notes(console);
   console.flush();
-  return result;
+  return walk.read_failed ? -1 : walk.result;
 }
 
 }  // namespace autoprov

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dispatch/console.h"
-#include "dispatch/paths.h"
-#include "dispatch/shell.h"
+#include "base/console.h"
+#include "base/paths.h"
+#include "base/shell.h"
 #include "driver/settings.h"
 
 namespace autoprov {

@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "dispatch/text.h"
-#include "inventory/line_reader.h"
+#include "base/text.h"
+#include "base/line_reader.h"
 
 namespace autoprov {
 

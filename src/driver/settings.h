@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dispatch/console.h"
+#include "base/console.h"
 
 namespace autoprov {
 

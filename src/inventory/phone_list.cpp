@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstddef>
 
-#include "dispatch/text.h"
+#include "base/text.h"
 
 namespace autoprov {
 
@@ -64,8 +64,8 @@ void read_key_line(PhoneRecord& record, std::string_view line) {
   }
 }
 
-int walk_phone_list(LineReader& list, const PhoneHandler& handle) {
-  int result = 0;
+PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
+  PhoneListWalk walk;
   std::string line;
   bool have = list.next(line);
   while (have) {
@@ -75,9 +75,12 @@ int walk_phone_list(LineReader& list, const PhoneHandler& handle) {
     }
     PhoneRecord record;
     while ((have = list.next(line)) && !is_header(line)) read_key_line(record, line);
-    result = handle(record);
+    if (list.failed()) break;
+    walk.result = handle(record);
+    ++walk.phones;
   }
-  return result;
+  walk.read_failed = list.failed();
+  return walk;
 }
 
 }  // namespace autoprov

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "inventory/line_reader.h"
+#include "base/line_reader.h"
 #include "inventory/phone_record.h"
 
 namespace autoprov {
@@ -20,8 +21,15 @@ void read_key_line(PhoneRecord& record, std::string_view line);
 
 using PhoneHandler = std::function<int(const PhoneRecord&)>;
 
+struct PhoneListWalk {
+  int result = 0;          // the last handler result, 0 when no section
+  std::size_t phones = 0;  // sections handed over
+  bool read_failed = false;
+};
+
 // Walks the phone list section by section, handing each finished section's
-// record to `handle`. Returns the last handler result, 0 when no section.
-int walk_phone_list(LineReader& list, const PhoneHandler& handle);
+// record to `handle`. A read error ends the walk; the section it cut short
+// is not handed over.
+PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle);
 
 }  // namespace autoprov

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/paths.h"
+#include "base/paths.h"
 #include "dispatch/provisioner.h"
 #include "inventory/phone_record.h"
 

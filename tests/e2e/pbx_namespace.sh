@@ -32,17 +32,22 @@ else
   cp "$AUTOPROV_INSTALLED" /usr/local/sbin/autoprov
 fi
 
-# Keeps a copy of every temporary script just before its command removes it.
-cat > /usr/local/sbin/rm <<'WRAP'
+# Keeps a copy of every temporary script as its command makes it runnable.
+# The tool runs its commands with a fixed PATH, so the wrapper takes the
+# place of chmod itself.
+real_chmod=$(readlink -f /bin/chmod)
+cp "$real_chmod" /usr/local/sbin/chmod.real
+cat > /usr/local/sbin/chmod <<'WRAP'
 #!/bin/bash
 for arg in "$@"; do
   case "$arg" in
     /etc/*_tmp) [ -f "$arg" ] && cp "$arg" "/usr/local/host/scripts/$(ls /usr/local/host/scripts | wc -l).${arg#/etc/}" ;;
   esac
 done
-exec /bin/rm "$@"
+exec /usr/local/sbin/chmod.real "$@"
 WRAP
-chmod +x /usr/local/sbin/rm
+/usr/local/sbin/chmod.real +x /usr/local/sbin/chmod
+mount --bind /usr/local/sbin/chmod "$real_chmod"
 
 cp -a "$CASE_DIR/in/etc/." /usr/local/layer/upper/
 mount -t overlay overlay -o lowerdir=/etc,upperdir=/usr/local/layer/upper,workdir=/usr/local/layer/work /etc

@@ -10,17 +10,7 @@ namespace autoprov::testing {
 int RecordingShell::run(const std::string& command) {
   commands.push_back(command);
   if (!execute) return fake_status;
-  std::fflush(output_);
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::dup2(::fileno(output_), STDOUT_FILENO);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return status;
+  return real_.run(command);
 }
 
 namespace {
@@ -35,7 +25,7 @@ Site::Site()
     : paths(tree.root()),
       captured(open_capture(tree)),
       console(captured),
-      shell(captured),
+      shell(console),
       provisioner{paths, pbx, console, shell} {
   tree.mkdir("srv/tftpboot");
   tree.mkdir("etc/asterisk");

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/console.h"
+#include "base/console.h"
 #include "dispatch/provisioner.h"
-#include "dispatch/shell.h"
+#include "base/shell.h"
 #include "support/temp_tree.h"
 
 namespace autoprov::testing {
 
-// Records every command line; runs it for real through /bin/sh unless told
-// not to, with the command's standard output going to the captured console
-// stream, so trace lines interleave with the tool's own lines as they would.
+// Records every command line; runs it for real through the tool's own shell
+// unless told not to, so trace lines reach the captured console and
+// interleave with the tool's own lines as they would.
 class RecordingShell : public Shell {
  public:
-  explicit RecordingShell(std::FILE* output) : output_(output) {}
+  explicit RecordingShell(Console& console) : real_(console) {}
 
   int run(const std::string& command) override;
 
@@ -25,7 +25,7 @@ class RecordingShell : public Shell {
   int fake_status = 0;  // returned when not executing
 
  private:
-  std::FILE* output_;
+  SystemShell real_;
 };
 
 // Everything a writer needs, pointed at a private tree: the TFTP root

@@ -35,3 +35,20 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 
 }  // namespace autoprov::testing
+
+namespace autoprov::testing {
+
+// While it lives, no file of this process (or of the commands it starts)
+// can grow beyond `bytes`: writes past it fail as on a full flash.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit();
+
+ private:
+  unsigned long old_soft_;
+};
+
+}  // namespace autoprov::testing

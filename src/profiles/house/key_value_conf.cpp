@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -57,10 +57,7 @@ std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
 }
 
 int write_key_value(const PhoneRecord& phone, Provisioner& site, const std::string& conf, const std::string& reported) {
-  TextFile file(conf);
-  if (!open_profile(site, file, reported)) return -1;
-  file.write(key_value_text(phone, site.pbx));
-  return 0;
+  return write_profile(site, conf, key_value_text(phone, site.pbx), reported);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "profiles/house/timezone_scripts.h"
 
-#include "dispatch/text.h"
+#include "base/text.h"
 
 namespace autoprov {
 

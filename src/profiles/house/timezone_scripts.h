@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dispatch/paths.h"
+#include "base/paths.h"
 
 namespace autoprov {
 

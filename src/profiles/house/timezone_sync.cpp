@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "profiles/house/timezone_scripts.h"
 #include "profiles/writers.h"
 
@@ -15,8 +15,7 @@ int sync_house_timezone(const std::string& mac, const std::string& phonetype, Pr
   const bool quarter_hours = counts_quarter_hours(phonetype);
   const TimezoneScript kind = quarter_hours ? TimezoneScript::quarter_hour : TimezoneScript::zone_table;
   const std::string path = site.paths.script("talvo_tmp");
-  const ScriptRun run =
-      run_temporary_script(site, path, timezone_script(kind, site.paths, mac), quarter_hours ? "+x" : "766");
+  const ScriptRun run = run_temporary_script(site, path, timezone_script(kind, site.paths, mac));
   if (run == ScriptRun::not_created) {
     report_cannot_create(site, path);
     return quarter_hours ? -1 : 0;

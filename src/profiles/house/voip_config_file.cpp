@@ -1,5 +1,7 @@
+#include <unistd.h>
+
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -47,17 +49,18 @@ VoipConfigNames voip_config_names(const std::string& tftp_root, const std::strin
   return names;
 }
 
-// Writes the profile and copies it to its ".cfg" name; false when the
-// profile cannot be created.
-bool write_voip_config(const PhoneRecord& phone, Provisioner& site, const VoipConfigNames& names,
-                       std::initializer_list<Line> time_zone) {
-  TextFile file(names.profile);
-  if (!open_profile(site, file, names.profile)) return false;
+// Writes the profile and copies it to its ".cfg" name; -1 when either
+// cannot be had whole.
+int write_voip_config(const PhoneRecord& phone, Provisioner& site, const VoipConfigNames& names,
+                      std::initializer_list<Line> time_zone) {
   strip_port_eol(site.pbx.sipport);
-  file.write(voip_config_text(phone, site.pbx, time_zone));
-  file.close();
-  run_command(site, names.copy_command);  // a failed copy only leaves the .cfg missing
-  return true;
+  if (write_profile(site, names.profile, voip_config_text(phone, site.pbx, time_zone)) != 0) return -1;
+  if (run_command(site, names.copy_command) != 0) {
+    (void)::unlink(names.copy.c_str());  // a cut-off copy is no profile
+    report_cannot_open(site, names.copy);
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -88,16 +91,15 @@ int write_house_voip_config(const PhoneRecord& phone, Provisioner& site) {
   const std::string mac = normalize_mac(phone.phonemac);
   const VoipConfigNames names = voip_config_names(site.paths.tftp_root(), mac);
   // 56 until the time zone script has put in the PBX's own zone.
-  if (!write_voip_config(phone, site, names, {"Time Zone          :56"})) return -1;
+  if (write_voip_config(phone, site, names, {"Time Zone          :56"}) != 0) return -1;
   return sync_house_timezone(mac, phone.phonetype, site);
 }
 
 int write_fanvil_voip_config(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
   const VoipConfigNames names = voip_config_names(site.paths.tftp_root(), normalize_mac(phone.phonemac));
-  const bool written = write_voip_config(
-      phone, site, names, {"Time Zone          :32", "Location           :0", "Time Zone Name     :UTC+8"});
-  return written ? 0 : -1;
+  return write_voip_config(phone, site, names,
+                           {"Time Zone          :32", "Location           :0", "Time Zone Name     :UTC+8"});
 }
 
 }  // namespace autoprov

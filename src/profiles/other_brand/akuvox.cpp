@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -34,10 +34,8 @@ int write_akuvox(const PhoneRecord& phone, Provisioner& site) {
   const std::string mac = upper_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + mac + ".cfg";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
 
-  file.write(account_enable_line() + config_account_block(phone, site.pbx) +
+  return write_profile(site, path, account_enable_line() + config_account_block(phone, site.pbx) +
              render({
                  "Config.Settings.SNTP.Enable = 1",
                  "",
@@ -47,7 +45,6 @@ int write_akuvox(const PhoneRecord& phone, Provisioner& site) {
                  "",
                  {"Config.Settings.SNTP.NTPServer1 = %s", site.pbx.IP},
              }));
-  return 0;
 }
 
 }  // namespace autoprov

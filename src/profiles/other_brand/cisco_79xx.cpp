@@ -1,5 +1,6 @@
+#include "base/files.h"
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -197,24 +198,19 @@ int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
   const std::string mac = to_upper(phone.phonemac);  // whole, never cut
 
-  const std::string dial_plan_path = site.paths.tftp_root() + "dialplan.xml";
-  TextFile dial_plan(dial_plan_path);
-  if (!dial_plan.is_open()) {
+  // Written whole or not at all: a cut-off dial plan counts as none.
+  if (write_whole_file(site.paths.tftp_root() + "dialplan.xml", kDialPlan) != FileWrite::written) {
     site.console.line("cannot creat dialplan.xml file,please check.");
     return -1;
   }
-  dial_plan.write(kDialPlan);
-  dial_plan.close();
 
   const std::string path = site.paths.tftp_root() + "SEP" + mac + ".cnf.xml";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
   strip_port_eol(site.pbx.sipport);
   const std::string ip = xml_text(site.pbx.IP);
   const std::string port = xml_text(site.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
-  file.write(fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
-  return 0;
+  return write_profile(site, path,
+                       fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
 }
 
 }  // namespace autoprov

@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
@@ -71,7 +71,7 @@ int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
     return 0;
   }
   const std::string script_path = site.paths.script("cisco_tmp");
-  switch (run_temporary_script(site, script_path, cisco_directory_script(site.paths, phone), "766")) {
+  switch (run_temporary_script(site, script_path, cisco_directory_script(site.paths, phone))) {
     case ScriptRun::not_created: report_cannot_create(site, script_path); return 0;
     case ScriptRun::failed: site.console.line("Config_file is not conbined!"); return 0;
     case ScriptRun::succeeded: break;
@@ -79,12 +79,9 @@ int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
 
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
   const std::string exten = xml_text(phone.l1exten);
-  file.write(
+  return write_profile(site, path, 
       fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
-  return 0;
 }
 
 }  // namespace autoprov

@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -13,11 +13,9 @@ int write_escene(const PhoneRecord& phone, Provisioner& site) {
   const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + mac + ".xml";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
 
   const std::string ip = xml_attr(site.pbx.IP);
-  file.write(render({
+  return write_profile(site, path, render({
       "<all>",
       "<sipUsers>",
       {R"(   <sipUser id="0"  EnableAccount="1" UserNumber="%s" Password="%s" DomainName="%s:%s"/>)",
@@ -28,7 +26,6 @@ int write_escene(const PhoneRecord& phone, Provisioner& site) {
       "</SysTimes>",
       "</all>",
   }));
-  return 0;
 }
 
 }  // namespace autoprov

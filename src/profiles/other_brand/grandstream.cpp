@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -12,12 +12,10 @@ int write_grandstream(const PhoneRecord& phone, Provisioner& site) {
   const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + "cfg" + mac + ".xml";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
 
   const std::string exten = xml_text(phone.l1exten);
   const std::string ip = xml_text(site.pbx.IP);
-  file.write(render({
+  return write_profile(site, path, render({
       R"(<?xml version="1.0" encoding="UTF-8" ?>)",
       R"(<gs_provision version="1">)",
       R"(  <config version="1">)",
@@ -34,7 +32,6 @@ int write_grandstream(const PhoneRecord& phone, Provisioner& site) {
       R"(  </config>)",
       R"(</gs_provision>)",
   }));
-  return 0;
 }
 
 }  // namespace autoprov

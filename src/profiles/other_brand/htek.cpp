@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -50,13 +50,10 @@ int write_htek(const PhoneRecord& phone, Provisioner& site) {
   const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + "cfg" + mac + ".xml";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
   const std::string ip = xml_text(site.pbx.IP);
   const std::string exten = xml_text(phone.l1exten);
-  file.write(fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label), exten, exten,
+  return write_profile(site, path, fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label), exten, exten,
                              xml_text(phone.l1secret)}));
-  return 0;
 }
 
 }  // namespace autoprov

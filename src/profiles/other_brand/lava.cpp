@@ -1,7 +1,9 @@
+#include <unistd.h>
+
 #include <string_view>
 
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
@@ -42,19 +44,27 @@ const LavaModel* find_model(std::string_view phonetype) {
 // times (cp target and the six greps), then secret, extension, extension,
 // PBX address, SIP port, label, extension (the TGT_ lines), then the MAC
 // six times (the seds).
+// The script stops at its first failing step (a missing template, a line
+// the template lacks, a full flash), so its exit status tells whether the
+// profile is whole. Template lines become sed patterns only through
+// "literal", which escapes what a basic regular expression (and the '#'
+// delimiter) would read as special, so any template line matches itself.
 constexpr char kPatchScript[] = R"SH(#! /bin/bash
 #SERVERIP=
 #PHONEON=
 #SECRET=
 
+set -e
+literal() { grep -F -- "$1" "$2" | sed 's/[.[\*^$#]/\\&/g'; }
+
 cp @ETC@asterisk/autoPro_cfg/lava/%s @TFTP@cfg%s.xml
 
-ITEM_PWD=`grep "P34" @TFTP@cfg%s.xml`
-ITEM_UID=`grep "P35" @TFTP@cfg%s.xml`
-ITEM_ATHID=`grep "P36" @TFTP@cfg%s.xml`
-ITEM_SIPSERVER=`grep "P47 " @TFTP@cfg%s.xml`
-ITEM_DSPNAME=`grep "P3 " @TFTP@cfg%s.xml`
-ITEM_LABEL=`grep "P20000 " @TFTP@cfg%s.xml`
+ITEM_PWD=`literal "P34" @TFTP@cfg%s.xml`
+ITEM_UID=`literal "P35" @TFTP@cfg%s.xml`
+ITEM_ATHID=`literal "P36" @TFTP@cfg%s.xml`
+ITEM_SIPSERVER=`literal "P47 " @TFTP@cfg%s.xml`
+ITEM_DSPNAME=`literal "P3 " @TFTP@cfg%s.xml`
+ITEM_LABEL=`literal "P20000 " @TFTP@cfg%s.xml`
 
 TGT_PWD='<P34 para="Account1.AuthenticatePassword">%s</P34>'
 TGT_UID='<P35 para="Account1.SipUserId">%s</P35>'
@@ -88,17 +98,19 @@ std::string tgt_value(std::string_view value) {
 
 int write_snr(const PhoneRecord& phone, Provisioner& site, const std::string& mac) {
   const std::string path = site.paths.tftp_root() + mac + ".conf";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
-  file.write(account_enable_line() + config_account_block(phone, site.pbx));
-  return 0;
+  return write_profile(site, path, account_enable_line() + config_account_block(phone, site.pbx));
 }
 
 int write_lv(const PhoneRecord& phone, Provisioner& site, const std::string& mac, const LavaModel& model) {
   const std::string script = lava_patch_script(site.paths, model.name, mac, phone, site.pbx);
-  switch (run_temporary_script(site, site.paths.script("lava_tmp"), script, "766")) {
+  switch (run_temporary_script(site, site.paths.script("lava_tmp"), script)) {
     case ScriptRun::not_created: site.console.line("Can not creat the lava_tmp script."); break;
-    case ScriptRun::failed: site.console.line("Can not creat the config file."); break;
+    case ScriptRun::failed:
+      // The script stopped at its first failing step: what it left of the
+      // profile is not the phone's account.
+      (void)::unlink((site.paths.tftp_root() + "cfg" + mac + ".xml").c_str());
+      site.console.line("Can not creat the config file.");
+      break;
     case ScriptRun::succeeded: break;
   }
   return 0;

@@ -1,5 +1,5 @@
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "dispatch/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
@@ -49,7 +49,7 @@ int write_mocet(const PhoneRecord& phone, Provisioner& site) {
     return 0;
   }
   const std::string script = mocet_directory_script(site.paths, phone.phonetype);
-  switch (run_temporary_script(site, site.paths.script("mocet_tmp"), script, "766")) {
+  switch (run_temporary_script(site, site.paths.script("mocet_tmp"), script)) {
     case ScriptRun::not_created: site.console.line("Can not create the mocet_config directory."); return 0;
     case ScriptRun::failed: site.console.line("Creating directory failed!"); return 0;
     case ScriptRun::succeeded: break;
@@ -58,12 +58,9 @@ int write_mocet(const PhoneRecord& phone, Provisioner& site) {
   const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + mac + ".xml";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
   const std::string exten = xml_text(phone.l1exten);
   const std::string port = xml_text(site.pbx.sipport);
-  file.write(fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
-  return 0;
+  return write_profile(site, path, fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
 }
 
 }  // namespace autoprov

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "dispatch/conventions.h"
-#include "dispatch/text.h"
+#include "base/text.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -11,14 +11,12 @@ namespace autoprov {
 int write_yealink(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
   const std::string path = site.paths.tftp_root() + normalize_mac(phone.phonemac) + ".cfg";
-  TextFile file(path);
-  if (!open_profile(site, file, path)) return -1;
   strip_port_eol(site.pbx.sipport);
 
   const std::string& ip = site.pbx.IP;
   const std::string rule(87, '#');
   const std::string banner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
-  file.write(render({
+  return write_profile(site, path, render({
       "#!version:1.0.0.1",
       rule.c_str(),
       banner.c_str(),
@@ -34,7 +32,6 @@ int write_yealink(const PhoneRecord& phone, Provisioner& site) {
       {"local_time.ntp_server1 = %s", ip},
       "local_time.time_zone = +8",
   }));
-  return 0;
 }
 
 }  // namespace autoprov

@@ -1,4 +1,4 @@
-#include "dispatch/paths.h"
+#include "base/paths.h"
 
 namespace autoprov {
 

@@ -1,0 +1,119 @@
+#include "base/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace autoprov {
+
+namespace {
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes and closes `fd`; on failure the file at `path` goes too.
+FileWrite finish(int fd, const std::string& path, std::string_view text) {
+  const bool written = write_all(fd, text);
+  const bool closed = ::close(fd) == 0;
+  if (written && closed) return FileWrite::written;
+  (void)::unlink(path.c_str());
+  return FileWrite::cannot_write;
+}
+
+int create_private(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0700);
+  if (fd < 0 && errno == EEXIST) {
+    // Whatever stands there may have been opened by someone else: only a
+    // regular file is replaced, and by a new inode.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) return -1;
+    fd = ::open(path.c_str(), kFlags, 0700);
+  }
+  if (fd >= 0 && ::fchmod(fd, 0700) != 0) {  // a umask may have taken the owner's bits
+    (void)::close(fd);
+    (void)::unlink(path.c_str());
+    return -1;
+  }
+  return fd;
+}
+
+// Removes the entries of the open directory `dir`; with `all` also those
+// whose names begin with a dot.
+void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& outcome);
+
+void remove_entry(int parent, const char* name, const std::string& shown, ClearOutcome& outcome) {
+  struct stat st {};
+  if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+    const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0) clear_entries(sub, shown + "/", true, outcome);
+    if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return;
+  } else if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) {
+    return;
+  }
+  if (outcome.not_removed++ == 0) outcome.first = shown;
+}
+
+void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& outcome) {
+  DIR* stream = ::fdopendir(dir);
+  if (!stream) {
+    (void)::close(dir);
+    return;
+  }
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!all && name.front() == '.') continue;
+    remove_entry(dir, entry->d_name, shown + std::string(name), outcome);
+  }
+  (void)::closedir(stream);
+}
+
+}  // namespace
+
+FileWrite write_whole_file(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return FileWrite::cannot_open;
+  return finish(fd, path, text);
+}
+
+FileWrite write_private_file(const std::string& path, std::string_view text) {
+  const int fd = create_private(path);
+  if (fd < 0) return FileWrite::cannot_open;
+  return finish(fd, path, text);
+}
+
+ClearOutcome clear_directory(const std::string& dir) {
+  ClearOutcome outcome;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    outcome.unreadable = errno != ENOENT;
+    return outcome;
+  }
+  clear_entries(fd, dir, false, outcome);
+  return outcome;
+}
+
+DirectoryLock::DirectoryLock(const std::string& dir)
+    : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) (void)::close(fd_);
+}
+
+}  // namespace autoprov
