@@ -52,10 +52,11 @@ pid_t spawn(const std::string& command, const Pipe& out, const Pipe& err) {
   (void)::posix_spawn_file_actions_init(&actions);
   (void)::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
   (void)::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+  // Whatever the tool's caller left open stays out of the command too.
+  (void)::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   (void)::posix_spawnattr_init(&attr);
   sigset_t defaults;
-  (void)sigemptyset(&defaults);
-  (void)sigaddset(&defaults, SIGPIPE);
+  (void)sigfillset(&defaults);
   sigset_t none;
   (void)sigemptyset(&none);
   (void)::posix_spawnattr_setsigdefault(&attr, &defaults);

@@ -1,0 +1,116 @@
+#include "base/files.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/temp_tree.h"
+
+namespace autoprov {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(ClearDirectory, RemovesWhatRmRfStarRemoves) {
+  testing::TempTree tree;
+  tree.write("root/a.cfg", "x");
+  tree.write("root/MOCET/M1/.hidden", "x");  // inside a directory, dot files go too
+  tree.write("root/.keep", "kept");          // at the top, dot files stay
+  tree.write("outside/secret", "kept");
+  fs::create_symlink(tree.path("outside"), tree.path("root/link"));
+  fs::create_symlink(tree.path("outside/secret"), tree.path("root/file_link"));
+  const ClearOutcome outcome = clear_directory(tree.path("root") + "/");
+  EXPECT_EQ(outcome.not_removed, 0u);
+  EXPECT_FALSE(outcome.unreadable);
+  EXPECT_EQ(tree.list("root"), std::vector<std::string>{".keep"});
+  EXPECT_EQ(tree.read("outside/secret"), "kept");  // links are removed, never followed
+}
+
+// More names than fit on one command line.
+TEST(ClearDirectory, AnyNumberOfEntries) {
+  testing::TempTree tree;
+  tree.mkdir("root");
+  for (int i = 0; i < 70000; ++i) {
+    const int fd = ::open(tree.path("root/00112233" + std::to_string(100000 + i) + ".cfg").c_str(),
+                          O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  EXPECT_EQ(clear_directory(tree.path("root") + "/").not_removed, 0u);
+  EXPECT_TRUE(tree.list("root").empty());
+}
+
+TEST(ClearDirectory, MissingDirectoryIsEmptyAndAFileIsNot) {
+  testing::TempTree tree;
+  EXPECT_FALSE(clear_directory(tree.path("none/")).unreadable);
+  tree.write("file", "");
+  EXPECT_TRUE(clear_directory(tree.path("file") + "/").unreadable);
+}
+
+TEST(WritePrivateFile, OwnerOnlyWhateverTheUmask) {
+  testing::TempTree tree;
+  const mode_t old = ::umask(0);
+  EXPECT_EQ(write_private_file(tree.path("s"), "#! /bin/bash\n"), FileWrite::written);
+  ::umask(0777);
+  EXPECT_EQ(write_private_file(tree.path("t"), "#! /bin/bash\n"), FileWrite::written);
+  ::umask(old);
+  EXPECT_EQ(mode_of(tree.path("s")), 0700u);
+  EXPECT_EQ(mode_of(tree.path("t")), 0700u);
+}
+
+// Somebody who could write the old file, or still holds it open, cannot
+// reach the new one; a planted link leads nowhere.
+TEST(WritePrivateFile, ReplacesAnExistingFileAndNeverFollowsALink) {
+  testing::TempTree tree;
+  tree.write("s", "planted");
+  ASSERT_EQ(::chmod(tree.path("s").c_str(), 0666), 0);
+  const int held = ::open(tree.path("s").c_str(), O_WRONLY);
+  ASSERT_GE(held, 0);
+  EXPECT_EQ(write_private_file(tree.path("s"), "ours\n"), FileWrite::written);
+  ASSERT_EQ(::write(held, "evil", 4), 4);
+  ::close(held);
+  EXPECT_EQ(tree.read("s"), "ours\n");
+  EXPECT_EQ(mode_of(tree.path("s")), 0700u);
+
+  tree.write("target", "keep");
+  const mode_t target_mode = mode_of(tree.path("target"));
+  fs::create_symlink(tree.path("target"), tree.path("link"));
+  EXPECT_EQ(write_private_file(tree.path("link"), "ours\n"), FileWrite::cannot_open);
+  EXPECT_EQ(tree.read("target"), "keep");
+  EXPECT_EQ(mode_of(tree.path("target")), target_mode);
+}
+
+TEST(WriteWholeFile, ReadableByTheTftpServer) {
+  testing::TempTree tree;
+  const mode_t old = ::umask(0);
+  EXPECT_EQ(write_whole_file(tree.path("p"), "x"), FileWrite::written);
+  ::umask(old);
+  EXPECT_EQ(mode_of(tree.path("p")), 0644u);
+  EXPECT_EQ(write_whole_file(tree.path("no/such/p"), "x"), FileWrite::cannot_open);
+}
+
+TEST(DirectoryLock, HeldUntilDestroyed) {
+  testing::TempTree tree;
+  tree.mkdir("root");
+  const int other = ::open(tree.path("root").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  {
+    const DirectoryLock lock(tree.path("root") + "/");
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  }
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+}
+
+}  // namespace
+}  // namespace autoprov

@@ -1,0 +1,91 @@
+#include "base/shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "base/files.h"
+#include "base/line_reader.h"
+#include "support/recording_shell.h"
+
+namespace autoprov {
+namespace {
+
+class SystemShellTest : public ::testing::Test {
+ protected:
+  testing::Site site;
+  SystemShell shell{site.console};
+};
+
+TEST_F(SystemShellTest, OutputIsRelayedInOrderAndTheStatusIsTheCommands) {
+  site.console.line("before");
+  EXPECT_EQ(shell.run("echo one; echo two"), 0);
+  site.console.line("after");
+  EXPECT_NE(shell.run("exit 3"), 0);
+  EXPECT_EQ(site.output(), "before\none\ntwo\nafter\n");
+}
+
+// Nothing of the caller's environment steers a command or a bash script.
+TEST_F(SystemShellTest, CleanEnvironment) {
+  const std::string canary = site.tree.path("canary");
+  site.tree.write("evil_env", "touch " + canary + "\n");
+  ::setenv("BASH_ENV", site.tree.path("evil_env").c_str(), 1);
+  ::setenv("ENV", site.tree.path("evil_env").c_str(), 1);
+  ::setenv("IFS", "/", 1);
+  ::setenv("CDPATH", "/tmp", 1);
+  ::setenv("PATH", site.tree.root().c_str(), 1);
+  ::setenv("SHELLOPTS", "xtrace", 1);
+  const int status = shell.run("bash -c 'echo \"$PATH|$IFS|$CDPATH|$ENV\"'; env | grep -v '^PWD=\\|^SHLVL=\\|^_='");
+  for (const char* name : {"BASH_ENV", "ENV", "IFS", "CDPATH", "SHELLOPTS"}) ::unsetenv(name);
+  ::setenv("PATH", "/usr/sbin:/usr/bin:/sbin:/bin", 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(site.tree.exists("canary"));
+  EXPECT_EQ(site.output(), "/usr/sbin:/usr/bin:/sbin:/bin| \t\n||\nPATH=/usr/sbin:/usr/bin:/sbin:/bin\n");
+}
+
+// The phone list, the lock and the profiles stay the tool's own.
+TEST_F(SystemShellTest, CommandsInheritNoDescriptorOfTheTool) {
+  site.tree.write("etc/asterisk/phones.conf", "[1]\n");
+  LineReader list(site.paths.phones_conf());
+  const DirectoryLock lock(site.paths.tftp_root());
+  EXPECT_EQ(shell.run("ls /proc/self/fd"), 0);
+  EXPECT_EQ(site.output(), "0\n1\n2\n3\n");  // 3 is ls's own listing of the directory
+}
+
+// A command whose reader has gone dies of SIGPIPE, as it would from a
+// terminal, even though the tool itself ignores it; no signal is blocked.
+TEST_F(SystemShellTest, CommandsGetDefaultSignalHandling) {
+  std::signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(shell.run("grep '^SigBlk' /proc/self/status; "
+                      "ignored=$(awk '/^SigIgn/ {print $2}' /proc/self/status); echo $((0x$ignored & 0x1000))"),
+            0);
+  std::signal(SIGPIPE, SIG_DFL);
+  EXPECT_EQ(site.output(), "SigBlk:\t0000000000000000\n0\n");
+}
+
+// Standard output that nobody reads any more: the tool and its commands
+// go on, their lines go nowhere.
+TEST(ConsoleWithoutReader, RunGoesOnAndOutputIsDropped) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::FILE* out = ::fdopen(fds[1], "w");
+  Console console(out);
+  SystemShell shell(console);
+  console.line("lost");
+  console.flush();
+  testing::TempTree tree;
+  const std::string done = tree.path("done");
+  EXPECT_EQ(shell.run("echo trace; echo more; touch " + done), 0);
+  console.line("lost too");
+  console.flush();
+  std::signal(SIGPIPE, SIG_DFL);
+  std::fclose(out);
+  EXPECT_TRUE(tree.exists("done"));
+}
+
+}  // namespace
+}  // namespace autoprov

@@ -1,0 +1,102 @@
+// A full flash, a closed device, a directory that cannot be made: every
+// writer reports the file it could not write, gives -1 where its profile is
+// missing, and leaves nothing cut off for a phone to fetch.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/writer_test.h"
+
+namespace autoprov {
+namespace {
+
+class WriteFailure : public testing::WriterTest {
+ protected:
+  WriteFailure() {
+    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
+                                                                "<P20000 x/>\n");
+  }
+  // Provisions `p` while no file may grow beyond `bytes`.
+  int provision_on_full_flash(const PhoneRecord& p, unsigned long bytes = 64) {
+    const testing::FileSizeLimit full(bytes);
+    return provision(p);
+  }
+};
+
+struct Profile {
+  const char* manufacturer;
+  const char* phonetype;
+  const char* file;  // below the TFTP root
+};
+
+// Every writer whose profile the tool itself writes.
+const Profile kProfiles[] = {
+    {"grandstream", "", "cfg001122aabbcc.xml"},  {"yealink", "", "001122aabbcc.cfg"},
+    {"escene", "", "001122aabbcc.xml"},          {"akuvox", "", "001122AABBCC.cfg"},
+    {"htek", "", "cfg001122aabbcc.xml"},         {"cisco", "7941", "SEP001122AABBCC.cnf.xml"},
+    {"mocet", "M1", "MOCET/M1/001122aabbcc.xml"}, {"cisco", "SPA504G", "Cisco/SPA504G/001122AABBCC.cfg"},
+    {"Lava telecom", "SNR-VP-51(P)", "001122aabbcc.conf"}, {"talvo", "Q50", "001122aabbcc"},
+    {"Fanvil", "X3", "001122aabbcc"},            {"Fanvil", "Voxpanel", "001122aabbcc.conf"},
+};
+
+TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
+  for (const Profile& p : kProfiles) {
+    if (std::string(p.phonetype) == "7941") {  // its small dial plan comes first and fits
+      site.tree.write("srv/tftpboot/dialplan.xml", "");
+    }
+    EXPECT_EQ(provision_on_full_flash(phone(p.manufacturer, p.phonetype), 200), -1) << p.file;
+    EXPECT_FALSE(site.tree.exists(std::string("srv/tftpboot/") + p.file)) << p.file;
+    const std::string out = site.output();
+    EXPECT_NE(out.find("cannot write " + tftp_path(p.file) + " file,please check.\n"), std::string::npos) << out;
+  }
+}
+
+TEST_F(WriteFailure, DialPlanThatCannotBeWrittenMeansNoDeviceFile) {
+  EXPECT_EQ(provision_on_full_flash(phone("cisco", "7941"), 50), -1);
+  EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\n");
+  EXPECT_TRUE(tftp_files().empty());
+}
+
+// Q57/Q59 phones fetch the ".cfg" copy: a copy that fails is a phone
+// without its profile.
+TEST_F(WriteFailure, FailedCopyIsReportedAndRemoved) {
+  for (const char* maker : {"talvo", "Fanvil"}) {
+    std::filesystem::create_symlink("/dev/full", tftp_path("001122aabbcc.cfg"));
+    EXPECT_EQ(provision(phone(maker, "Q59")), -1) << maker;
+    EXPECT_EQ(tftp_files(), std::vector<std::string>{"001122aabbcc"}) << maker;
+    std::filesystem::remove(tftp_path("001122aabbcc"));
+  }
+  const std::string line = "cannot open " + tftp_path("001122aabbcc.cfg") + " file,please check.\n";
+  EXPECT_EQ(site.output(), line + line);
+}
+
+// The scripts' own work fails: a file where the model directory must be,
+// a full flash under the copy of a Lava template larger than the script.
+TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
+  site.tree.write("srv/tftpboot/MOCET", "");
+  site.tree.write("srv/tftpboot/Cisco", "");
+  site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(8000, ' ') + "\n");
+  EXPECT_EQ(provision(phone("mocet", "M1")), 0);
+  EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
+  EXPECT_EQ(provision_on_full_flash(phone("Lava telecom", "LV-2SB(-P)"), 4000), 0);
+  EXPECT_EQ(site.output(), "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
+  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco", "MOCET"}));
+  EXPECT_EQ(site.tree.list("etc"), (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/",
+                                                             "asterisk/autoPro_cfg/lava/",
+                                                             "asterisk/autoPro_cfg/lava/LV-2SB(-P)"}));
+}
+
+// The house brand's quarter-hour phones fail without their time zone
+// script; the others keep line 56 and still count as provisioned.
+TEST_F(WriteFailure, TimeZoneScriptThatCannotBeWrittenIsNeverRun) {
+  EXPECT_EQ(provision_on_full_flash(phone("talvo", "Q59"), 1000), -1);
+  EXPECT_EQ(provision_on_full_flash(phone("talvo", "Q50"), 1000), 0);
+  const std::string line = "Can not create " + site.tree.root() + "/etc/talvo_tmp file.\n";
+  EXPECT_EQ(site.output(), line + line);
+  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+}
+
+}  // namespace
+}  // namespace autoprov
