@@ -1,7 +1,11 @@
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +90,38 @@ TEST_F(Run, MissingPhoneListLeavesTheTreeUntouched) {
             (std::vector<std::string>{"MOCET/", "MOCET/old/", "MOCET/old/x.xml", "old.cfg"}));
 }
 
+// A directory, a FIFO or a device where a PBX file should be is a missing
+// file: reported, and nothing waits on it.
+TEST_F(Run, InputsThatAreNoRegularFilesCountAsMissing) {
+  const std::string etc = site.tree.root() + "/etc/asterisk/";
+  std::filesystem::remove(etc + "sip.conf");
+  ASSERT_EQ(::mkfifo((etc + "sip.conf").c_str(), 0600), 0);
+  std::filesystem::remove(etc + "udhcpd_gui.conf");
+  std::filesystem::create_directory(etc + "udhcpd_gui.conf");
+  for (const bool fifo : {false, true}) {
+    if (fifo)
+      ASSERT_EQ(::mkfifo((etc + "phones.conf").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(etc + "phones.conf");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(site.output(), "cannot open " + etc + "sip.conf file,please check.\ncannot open " + etc +
+                                 "udhcpd_gui.conf file,please check.\nFile: " + etc + "phones.conf is not open ,fail.\n");
+    EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
+    std::filesystem::remove(etc + "phones.conf");
+    std::filesystem::resize_file(site.tree.path("console.out"), 0);
+    std::rewind(site.captured);
+  }
+}
+
+// A list that cannot be read gives the phones no new profiles, and takes
+// none of their current ones away.
+TEST_F(Run, UnreadablePhoneListLeavesTheTreeUntouched) {
+  std::filesystem::create_symlink("/proc/self/mem", site.tree.path("etc/asterisk/phones.conf"));  // reads fail: EIO
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(site.output(), "File: " + site.tree.root() + "/etc/asterisk/phones.conf is not open ,fail.\n");
+  EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
+}
+
 TEST_F(Run, ListWithoutSectionsStillEmptiesTheRoot) {
   site.tree.write("etc/asterisk/phones.conf", "; no phones yet\nmanufacturer=yealink\n");
   EXPECT_EQ(run(), 0);
@@ -149,6 +185,81 @@ TEST(Binary, GivenAddressNeedsNoInterface) {
   EXPECT_EQ(tree.read("out"), kReleaseNotes);
   EXPECT_NE(tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_host = 10.20.30.40\n"),
             std::string::npos);
+}
+
+// A staging tree with one house-brand phone, whose time zone script must
+// run to its end for the profile to be right.
+struct StagedPbx {
+  StagedPbx() {
+    tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=talvo\nphonetype=Q59\nphonemac=001122aabbcc\n"
+                                           "[2]\nmanufacturer=mocet\nphonetype=M1\nphonemac=001122aabbcd\n");
+    tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+    tree.write("srv/tftpboot/old.cfg", "stale");
+  }
+  std::string command(const std::string& redirections) const {
+    return std::string(AUTOPROV_RUN_PREFIX AUTOPROV_BINARY) + " --root " + tree.root() + " --address 10.0.0.1 " +
+           redirections;
+  }
+  int run(const std::string& redirections) const {
+    const int status = std::system(command(redirections).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void expect_provisioned() const {
+    EXPECT_EQ(tree.list("srv/tftpboot"), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg", "MOCET/",
+                                                                   "MOCET/M1/", "MOCET/M1/001122aabbcd.xml"}));
+    EXPECT_NE(tree.read("srv/tftpboot/001122aabbcc.cfg").find("\nTime Zone          :32\n"), std::string::npos);
+  }
+  testing::TempTree tree;
+};
+
+// Output that nobody reads changes nothing of the run: closed standard
+// output, a reader that has gone before the first line.
+TEST(Binary, OutputThatNobodyReadsChangesNothing) {
+  for (const char* redirections : {">&-", "| true", ">&- 2>&-"}) {
+    StagedPbx pbx;
+    EXPECT_EQ(pbx.run(std::string(redirections) == "| true" ? "| (exec 0<&-; sleep 0)" : redirections), 0)
+        << redirections;
+    pbx.expect_provisioned();
+  }
+}
+
+// Profiles the TFTP server (another user) can read, whatever the umask.
+TEST(Binary, ProfilesReadableAndDirectoriesSearchable) {
+  StagedPbx pbx;
+  EXPECT_EQ(std::system(("umask 077; " + pbx.command("> /dev/null")).c_str()), 0);
+  pbx.expect_provisioned();
+  for (const char* name : {"001122aabbcc", "001122aabbcc.cfg", "MOCET/M1/001122aabbcd.xml", "MOCET", "MOCET/M1"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(pbx.tree.path(std::string("srv/tftpboot/") + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0755u : 0644u) << name;
+  }
+}
+
+// A second run waits for the one holding the TFTP root, then does its
+// whole job. The holder here is the test; the run is seen waiting in
+// /proc/locks before it is let go.
+TEST(Binary, SecondRunWaitsForTheFirst) {
+  StagedPbx pbx;
+  const int held = ::open(pbx.tree.path("srv/tftpboot").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const pid_t run = ::fork();
+  if (run == 0) {
+    ::close(held);
+    ::execl("/bin/sh", "sh", "-c", pbx.command("> /dev/null").c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  bool waiting = false;
+  for (int i = 0; i < 3000 && !waiting; ++i) {  // at most 30 s on a slow emulator
+    ::usleep(10000);
+    waiting = testing::read_file("/proc/locks").find("-> FLOCK") != std::string::npos;
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));  // untouched while it waits
+  ::close(held);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  pbx.expect_provisioned();
 }
 
 TEST(Binary, MissingPhoneListExitsWith255) {
