@@ -187,6 +187,123 @@ $RELEASE_NOTES" "$C/stdout"
   expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg " "$(tftp_tree)"
   grep -q '^Time Zone          :56$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone line changed"
   ;;
+full_tftp_root)
+  # Room for about half the profiles: what is there is whole, what is not is reported.
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  IFACES="eth0=192.168.1.10/24" TFTP_SIZE=48k pbx_run "$C"
+  missing=0
+  for f in $(cd "$here/full_run/expected/tftpboot" && find . -type f | sed 's|^\./||'); do
+    if [ -f "$C/out/srv/tftpboot/$f" ]; then
+      cmp -s "$here/full_run/expected/tftpboot/$f" "$C/out/srv/tftpboot/$f" || fail "cut off or wrong: $f"
+      continue
+    fi
+    missing=$((missing + 1))
+    # The file's own line, or the line of the step before it that failed.
+    case $f in
+    MOCET/*) step='Can not create the mocet_config directory.\|Creating directory failed!' ;;
+    Cisco/*) step='Can not create /etc/cisco_tmp file.\|Config_file is not conbined!' ;;
+    cfg00d0a1000016.xml) step='Can not creat the config file.' ;;
+    SEP*|dialplan.xml) step='cannot creat dialplan.xml file,please check.' ;;
+    *.cfg) step="cannot \\(open\\|write\\) /srv/tftpboot/${f%.cfg} file,please check." ;;
+    *) step='' ;;
+    esac
+    grep -qx "cannot \\(open\\|write\\) /srv/tftpboot/$f file,please check.${step:+\\|$step}" "$C/stdout" ||
+      fail "no message for $f"
+  done
+  [ "$missing" -gt 0 ] || fail "everything fitted: the case tests nothing"
+  no_scripts_left
+  ;;
+dev_full)
+  # Profiles that cannot be written whole, whatever the writer; the clearing says what stayed.
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  IFACES="eth0=192.168.1.10/24" DEV_FULL="cfg000b82000006.xml 001565000007.cfg 0c383e000001" pbx_run "$C"
+  grep -q '^cannot remove /srv/tftpboot/[^ ]* and 2 more files,please check.$' "$C/stdout" || fail "clearing did not report what stayed"
+  for f in cfg000b82000006.xml 001565000007.cfg 0c383e000001; do
+    grep -qx "cannot write /srv/tftpboot/$f file,please check." "$C/stdout" || fail "no message for $f"
+  done
+  [ ! -e "$C/out/srv/tftpboot/0c383e000001.cfg" ] || fail "a copy of a profile that was never written"
+  ;;
+fifo_inputs)
+  # Nothing waits on a FIFO where a PBX file should be.
+  mkfifo "$C/in/etc/asterisk/sip.conf" "$C/in/etc/asterisk/udhcpd_gui.conf" "$C/in/etc/asterisk/phones.conf"
+  old_profiles
+  IFACES="eth0=192.168.1.10/24" RUN='timeout 20 autoprov' pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+cannot open /etc/asterisk/udhcpd_gui.conf file,please check.
+File: /etc/asterisk/phones.conf is not open ,fail.
+" "$C/stdout"
+  expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
+  ;;
+reader_gone)
+  # The web page that started the run stops reading after one line.
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  IFACES="eth0=192.168.1.10/24" RUN='autoprov | head -1; echo ${PIPESTATUS[0]} > /usr/local/host/tool_status' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/tool_status")"
+  expect_eq "first line" "east digit 1 num 5 zone 46" "$(cat "$C/stdout")"
+  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
+    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  no_scripts_left
+  ;;
+two_runs)
+  # The admin saves twice: both runs do their whole job, one after the other.
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  IFACES="eth0=192.168.1.10/24" RUN='autoprov > /usr/local/host/stdout1 & first=$!
+autoprov > /usr/local/host/stdout2; second=$?; wait $first; echo "$? $second" > /usr/local/host/statuses' pbx_run "$C"
+  expect_eq "exit statuses" "0 0" "$(cat "$C/statuses")"
+  for out in stdout1 stdout2; do
+    expect_file "$(cat "$here/full_run/expected/stdout")
+" "$C/$out"
+  done
+  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
+    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  no_scripts_left
+  ;;
+many_entries)
+  # More stale entries than one command line can name.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  (cd "$C/in/srv/tftpboot" && seq -f 'old%06g.cfg' 1 100000 | xargs touch && touch .hidden)
+  IFACES="eth0=192.168.1.10/24" pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "TFTP root" "001565aabb01.cfg " "$(tftp_tree | sed 's/^\.hidden //')"
+  [ -e "$C/out/srv/tftpboot/.hidden" ] || fail "a hidden entry was removed"
+  ;;
+full_etc)
+  # No room under /etc for the scripts: each is reported and none runs half-written.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  cat > "$C/in/etc/asterisk/phones.conf" <<'PHONES'
+[1]
+manufacturer=mocet
+phonetype=IP3062
+phonemac=0019F3AABB01
+[2]
+manufacturer=cisco
+phonetype=SPA504G
+phonemac=001A2BAABB02
+[3]
+manufacturer=Lava telecom
+phonetype=LV-2SB(-P)
+phonemac=00D0A1AABB03
+[4]
+manufacturer=talvo
+phonetype=Q59
+phonemac=0C383EAABB05
+PHONES
+  IFACES="eth0=192.168.1.10/24" FULL_ETC=1 pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+Can not create the mocet_config directory.
+Can not create /etc/cisco_tmp file.
+Can not creat the lava_tmp script.
+Can not create /etc/talvo_tmp file.
+$RELEASE_NOTES" "$C/stdout"
+  no_scripts_left
+  ;;
 *)
   echo "unknown case: $case_name"
   exit 2

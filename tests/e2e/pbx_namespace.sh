@@ -7,6 +7,11 @@
 #   CASE_DIR/in/{etc,srv,tmp}  what the PBX has before the run
 #   IFACES                     interfaces to create: "eth0=192.168.1.10/24 eth1=" (no address after '=')
 #   RO_ETC=1                   remount /etc read-only before the run
+#   FULL_ETC=1                 /etc (its changes) on a file system with no room left
+#   TFTP_SIZE=64k              /srv/tftpboot on a tmpfs of that size
+#   DEV_FULL="a b"             /dev/full bound over these paths below /srv/tftpboot
+#   RUN='...'                  how to start the tool (default: autoprov, its output to
+#                              CASE_DIR/stdout); run by bash in /, with the PBX's PATH
 #   SERVE_TFTP=1               afterwards serve /srv/tftpboot with tftpd-hpa on 127.0.0.1 and
 #                              fetch every file into CASE_DIR/fetched/ as a phone would
 # leaves CASE_DIR/{stdout,stderr,status}, CASE_DIR/out/{etc,srv,tmp} (etc: what the run
@@ -16,7 +21,8 @@ pbx_run() {
   mkdir -p "$case_dir/out/etc" "$case_dir/out/srv" "$case_dir/out/tmp" "$case_dir/scripts" "$case_dir/fetched"
   cp -a "$case_dir/in/srv/." "$case_dir/out/srv/"
   cp -a "$case_dir/in/tmp/." "$case_dir/out/tmp/"
-  CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV EMULATOR=${EMULATOR:-} IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} SERVE_TFTP=${SERVE_TFTP:-} \
+  CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV EMULATOR=${EMULATOR:-} IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} \
+  SERVE_TFTP=${SERVE_TFTP:-} FULL_ETC=${FULL_ETC:-} TFTP_SIZE=${TFTP_SIZE:-} DEV_FULL=${DEV_FULL:-} RUN=${RUN:-autoprov} \
     unshare --mount --net --fork bash -s <<'INNER'
 set -eu
 mount --make-rprivate /
@@ -49,10 +55,20 @@ WRAP
 /usr/local/sbin/chmod.real +x /usr/local/sbin/chmod
 mount --bind /usr/local/sbin/chmod "$real_chmod"
 
+[ -z "$FULL_ETC" ] || mount -t tmpfs -o size=1m tmpfs /usr/local/layer
+mkdir -p /usr/local/layer/upper /usr/local/layer/work
 cp -a "$CASE_DIR/in/etc/." /usr/local/layer/upper/
 mount -t overlay overlay -o lowerdir=/etc,upperdir=/usr/local/layer/upper,workdir=/usr/local/layer/work /etc
 mount --bind "$CASE_DIR/out/srv" /srv
 mount --bind "$CASE_DIR/out/tmp" /tmp
+if [ -n "$TFTP_SIZE" ]; then
+  mount -t tmpfs -o "size=$TFTP_SIZE,mode=0755" tmpfs /srv/tftpboot
+  cp -a "$CASE_DIR/out/srv/tftpboot/." /srv/tftpboot/
+fi
+for path in $DEV_FULL; do
+  touch "/srv/tftpboot/$path"
+  mount --bind /dev/full "/srv/tftpboot/$path"
+done
 
 ip link set lo up
 n=0
@@ -65,10 +81,11 @@ for iface in $IFACES; do
   n=$((n + 1))
 done
 [ -n "$RO_ETC" ] && mount -o remount,ro /etc
+[ -z "$FULL_ETC" ] || dd if=/dev/zero of=/usr/local/layer/upper/.filler bs=4k 2>/dev/null || true
 
 cd /
 set +e
-PATH=/usr/local/sbin:/usr/sbin:/usr/bin:/sbin:/bin autoprov > /usr/local/host/stdout 2> /usr/local/host/stderr
+PATH=/usr/local/sbin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$RUN" > /usr/local/host/stdout 2> /usr/local/host/stderr
 echo $? > /usr/local/host/status
 set -e
 
@@ -83,7 +100,10 @@ if [ -n "$SERVE_TFTP" ]; then
   kill "$tftpd"
 fi
 
+for path in $DEV_FULL; do umount "/srv/tftpboot/$path"; done
+[ -z "$TFTP_SIZE" ] || cp -a /srv/tftpboot/. /usr/local/host/out/srv/tftpboot/
 [ -n "$RO_ETC" ] || mount -o remount,ro /etc
+rm -f /usr/local/layer/upper/.filler
 cp -a /usr/local/layer/upper/. /usr/local/host/out/etc/
 INNER
 }
