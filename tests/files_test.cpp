@@ -1,7 +1,7 @@
 #include "base/files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,8 +41,8 @@ TEST(ClearDirectory, AnyNumberOfEntries) {
   testing::TempTree tree;
   tree.mkdir("root");
   for (int i = 0; i < 70000; ++i) {
-    const int fd = ::open(tree.path("root/00112233" + std::to_string(100000 + i) + ".cfg").c_str(),
-                          O_WRONLY | O_CREAT, 0644);
+    const int fd =
+        ::open(tree.path("root/00112233" + std::to_string(100000 + i) + ".cfg").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
   }

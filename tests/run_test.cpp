@@ -1,7 +1,7 @@
 #include "driver/run.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,7 +105,8 @@ TEST_F(Run, InputsThatAreNoRegularFilesCountAsMissing) {
       std::filesystem::create_directory(etc + "phones.conf");
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(site.output(), "cannot open " + etc + "sip.conf file,please check.\ncannot open " + etc +
-                                 "udhcpd_gui.conf file,please check.\nFile: " + etc + "phones.conf is not open ,fail.\n");
+                                 "udhcpd_gui.conf file,please check.\nFile: " + etc +
+                                 "phones.conf is not open ,fail.\n");
     EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
     std::filesystem::remove(etc + "phones.conf");
     std::filesystem::resize_file(site.tree.path("console.out"), 0);
@@ -191,8 +192,9 @@ TEST(Binary, GivenAddressNeedsNoInterface) {
 // run to its end for the profile to be right.
 struct StagedPbx {
   StagedPbx() {
-    tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=talvo\nphonetype=Q59\nphonemac=001122aabbcc\n"
-                                           "[2]\nmanufacturer=mocet\nphonetype=M1\nphonemac=001122aabbcd\n");
+    tree.write("etc/asterisk/phones.conf",
+               "[1]\nmanufacturer=talvo\nphonetype=Q59\nphonemac=001122aabbcc\n"
+               "[2]\nmanufacturer=mocet\nphonetype=M1\nphonemac=001122aabbcd\n");
     tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
     tree.write("srv/tftpboot/old.cfg", "stale");
   }

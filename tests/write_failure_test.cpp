@@ -15,8 +15,9 @@ class WriteFailure : public testing::WriterTest {
  protected:
   WriteFailure() {
     site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
-    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
-                                                                "<P20000 x/>\n");
+    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                    "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
+                    "<P20000 x/>\n");
   }
   // Provisions `p` while no file may grow beyond `bytes`.
   int provision_on_full_flash(const PhoneRecord& p, unsigned long bytes = 64) {
@@ -33,12 +34,18 @@ struct Profile {
 
 // Every writer whose profile the tool itself writes.
 const Profile kProfiles[] = {
-    {"grandstream", "", "cfg001122aabbcc.xml"},  {"yealink", "", "001122aabbcc.cfg"},
-    {"escene", "", "001122aabbcc.xml"},          {"akuvox", "", "001122AABBCC.cfg"},
-    {"htek", "", "cfg001122aabbcc.xml"},         {"cisco", "7941", "SEP001122AABBCC.cnf.xml"},
-    {"mocet", "M1", "MOCET/M1/001122aabbcc.xml"}, {"cisco", "SPA504G", "Cisco/SPA504G/001122AABBCC.cfg"},
-    {"Lava telecom", "SNR-VP-51(P)", "001122aabbcc.conf"}, {"talvo", "Q50", "001122aabbcc"},
-    {"Fanvil", "X3", "001122aabbcc"},            {"Fanvil", "Voxpanel", "001122aabbcc.conf"},
+    {"grandstream", "", "cfg001122aabbcc.xml"},
+    {"yealink", "", "001122aabbcc.cfg"},
+    {"escene", "", "001122aabbcc.xml"},
+    {"akuvox", "", "001122AABBCC.cfg"},
+    {"htek", "", "cfg001122aabbcc.xml"},
+    {"cisco", "7941", "SEP001122AABBCC.cnf.xml"},
+    {"mocet", "M1", "MOCET/M1/001122aabbcc.xml"},
+    {"cisco", "SPA504G", "Cisco/SPA504G/001122AABBCC.cfg"},
+    {"Lava telecom", "SNR-VP-51(P)", "001122aabbcc.conf"},
+    {"talvo", "Q50", "001122aabbcc"},
+    {"Fanvil", "X3", "001122aabbcc"},
+    {"Fanvil", "Voxpanel", "001122aabbcc.conf"},
 };
 
 TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
@@ -81,11 +88,12 @@ TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
   EXPECT_EQ(provision(phone("mocet", "M1")), 0);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
   EXPECT_EQ(provision_on_full_flash(phone("Lava telecom", "LV-2SB(-P)"), 4000), 0);
-  EXPECT_EQ(site.output(), "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
+  EXPECT_EQ(site.output(),
+            "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco", "MOCET"}));
-  EXPECT_EQ(site.tree.list("etc"), (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/",
-                                                             "asterisk/autoPro_cfg/lava/",
-                                                             "asterisk/autoPro_cfg/lava/LV-2SB(-P)"}));
+  EXPECT_EQ(site.tree.list("etc"),
+            (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
+                                      "asterisk/autoPro_cfg/lava/LV-2SB(-P)"}));
 }
 
 // The house brand's quarter-hour phones fail without their time zone

@@ -24,7 +24,7 @@ FileWrite write_private_file(const std::string& path, std::string_view text);
 // What clearing a directory could not remove.
 struct ClearOutcome {
   std::size_t not_removed = 0;
-  std::string first;  // the path of the first entry that stayed
+  std::string first;        // the path of the first entry that stayed
   bool unreadable = false;  // the directory itself could not be read
 };
 

@@ -1,8 +1,8 @@
 #include "driver/run.h"
 
 #include "base/files.h"
-#include "dispatch/auto_phone_config.h"
 #include "base/line_reader.h"
+#include "dispatch/auto_phone_config.h"
 #include "inventory/phone_list.h"
 
 namespace autoprov {

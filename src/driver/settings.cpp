@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "base/text.h"
 #include "base/line_reader.h"
+#include "base/text.h"
 
 namespace autoprov {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/console.h"
-#include "dispatch/provisioner.h"
 #include "base/shell.h"
+#include "dispatch/provisioner.h"
 #include "support/temp_tree.h"
 
 namespace autoprov::testing {

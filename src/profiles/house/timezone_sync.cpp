@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "profiles/house/timezone_scripts.h"
 #include "profiles/writers.h"
 

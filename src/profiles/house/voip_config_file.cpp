@@ -1,7 +1,7 @@
 #include <unistd.h>
 
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "profiles/writers.h"
 
 namespace autoprov {

@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -35,16 +35,17 @@ int write_akuvox(const PhoneRecord& phone, Provisioner& site) {
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + mac + ".cfg";
 
-  return write_profile(site, path, account_enable_line() + config_account_block(phone, site.pbx) +
-             render({
-                 "Config.Settings.SNTP.Enable = 1",
-                 "",
-                 "Config.Settings.SNTP.TimeZone = +8",
-                 "",
-                 "Config.Settings.SNTP.Name = China(Beijing)",
-                 "",
-                 {"Config.Settings.SNTP.NTPServer1 = %s", site.pbx.IP},
-             }));
+  return write_profile(site, path,
+                       account_enable_line() + config_account_block(phone, site.pbx) +
+                           render({
+                               "Config.Settings.SNTP.Enable = 1",
+                               "",
+                               "Config.Settings.SNTP.TimeZone = +8",
+                               "",
+                               "Config.Settings.SNTP.Name = China(Beijing)",
+                               "",
+                               {"Config.Settings.SNTP.NTPServer1 = %s", site.pbx.IP},
+                           }));
 }
 
 }  // namespace autoprov

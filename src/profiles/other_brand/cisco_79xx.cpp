@@ -1,6 +1,6 @@
 #include "base/files.h"
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -209,8 +209,9 @@ int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site) {
   const std::string ip = xml_text(site.pbx.IP);
   const std::string port = xml_text(site.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
-  return write_profile(site, path,
-                       fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
+  return write_profile(
+      site, path,
+      fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
 }
 
 }  // namespace autoprov

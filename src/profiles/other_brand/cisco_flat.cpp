@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
@@ -80,7 +80,8 @@ int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg";
   const std::string exten = xml_text(phone.l1exten);
-  return write_profile(site, path, 
+  return write_profile(
+      site, path,
       fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
 }
 

@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -15,17 +15,19 @@ int write_escene(const PhoneRecord& phone, Provisioner& site) {
   const std::string path = site.paths.tftp_root() + mac + ".xml";
 
   const std::string ip = xml_attr(site.pbx.IP);
-  return write_profile(site, path, render({
-      "<all>",
-      "<sipUsers>",
-      {R"(   <sipUser id="0"  EnableAccount="1" UserNumber="%s" Password="%s" DomainName="%s:%s"/>)",
-       xml_attr(phone.l1exten), xml_attr(phone.l1secret), ip, xml_attr(site.pbx.sipport)},
-      "</sipUsers>",
-      "<SysTimes>",
-      {R"(   <systime SNTPAddress="%s" DaylightSaveingFlag="0" SNTPEnableFlag="0" TimeZoneType="20" />)", ip},
-      "</SysTimes>",
-      "</all>",
-  }));
+  return write_profile(
+      site, path,
+      render({
+          "<all>",
+          "<sipUsers>",
+          {R"(   <sipUser id="0"  EnableAccount="1" UserNumber="%s" Password="%s" DomainName="%s:%s"/>)",
+           xml_attr(phone.l1exten), xml_attr(phone.l1secret), ip, xml_attr(site.pbx.sipport)},
+          "</sipUsers>",
+          "<SysTimes>",
+          {R"(   <systime SNTPAddress="%s" DaylightSaveingFlag="0" SNTPEnableFlag="0" TimeZoneType="20" />)", ip},
+          "</SysTimes>",
+          "</all>",
+      }));
 }
 
 }  // namespace autoprov

@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -15,23 +15,24 @@ int write_grandstream(const PhoneRecord& phone, Provisioner& site) {
 
   const std::string exten = xml_text(phone.l1exten);
   const std::string ip = xml_text(site.pbx.IP);
-  return write_profile(site, path, render({
-      R"(<?xml version="1.0" encoding="UTF-8" ?>)",
-      R"(<gs_provision version="1">)",
-      R"(  <config version="1">)",
-      R"(    <P271>1</P271>)",
-      {R"(    <P270>%s</P270>)", exten},
-      {R"(    <P47>%s:%s</P47>)", ip, xml_text(site.pbx.sipport)},
-      {R"(    <P35>%s</P35>)", exten},
-      {R"(    <P36>%s</P36>)", exten},
-      {R"(    <P34>%s</P34>)", xml_text(phone.l1secret)},
-      R"(    <P31>1</P31>)",
-      {R"(    <P30>%s</P30>)", ip},
-      {R"(    <P64>%s</P64>)", xml_text(phone.timezone)},
-      {R"(    <P3>%s</P3>)", xml_text(phone.l1label)},
-      R"(  </config>)",
-      R"(</gs_provision>)",
-  }));
+  return write_profile(site, path,
+                       render({
+                           R"(<?xml version="1.0" encoding="UTF-8" ?>)",
+                           R"(<gs_provision version="1">)",
+                           R"(  <config version="1">)",
+                           R"(    <P271>1</P271>)",
+                           {R"(    <P270>%s</P270>)", exten},
+                           {R"(    <P47>%s:%s</P47>)", ip, xml_text(site.pbx.sipport)},
+                           {R"(    <P35>%s</P35>)", exten},
+                           {R"(    <P36>%s</P36>)", exten},
+                           {R"(    <P34>%s</P34>)", xml_text(phone.l1secret)},
+                           R"(    <P31>1</P31>)",
+                           {R"(    <P30>%s</P30>)", ip},
+                           {R"(    <P64>%s</P64>)", xml_text(phone.timezone)},
+                           {R"(    <P3>%s</P3>)", xml_text(phone.l1label)},
+                           R"(  </config>)",
+                           R"(</gs_provision>)",
+                       }));
 }
 
 }  // namespace autoprov

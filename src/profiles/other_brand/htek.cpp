@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/writers.h"
 
@@ -52,8 +52,9 @@ int write_htek(const PhoneRecord& phone, Provisioner& site) {
   const std::string path = site.paths.tftp_root() + "cfg" + mac + ".xml";
   const std::string ip = xml_text(site.pbx.IP);
   const std::string exten = xml_text(phone.l1exten);
-  return write_profile(site, path, fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label), exten, exten,
-                             xml_text(phone.l1secret)}));
+  return write_profile(site, path,
+                       fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label),
+                                       exten, exten, xml_text(phone.l1secret)}));
 }
 
 }  // namespace autoprov

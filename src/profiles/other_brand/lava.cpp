@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"

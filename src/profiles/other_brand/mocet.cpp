@@ -1,5 +1,5 @@
-#include "dispatch/conventions.h"
 #include "base/text.h"
+#include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
@@ -60,7 +60,8 @@ int write_mocet(const PhoneRecord& phone, Provisioner& site) {
   const std::string path = site.paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + mac + ".xml";
   const std::string exten = xml_text(phone.l1exten);
   const std::string port = xml_text(site.pbx.sipport);
-  return write_profile(site, path, fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
+  return write_profile(
+      site, path, fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
 }
 
 }  // namespace autoprov
