@@ -43,11 +43,11 @@ TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
 
 TEST_F(Cisco79xx, OnlyThePortLinesFollowThePbxPort) {
   site.pbx.sipport = "5070\n";
-  provision(phone("7945", ""));
+  provision(phone("7945"));
   std::string expected = testing::kCisco79xxDeviceFile;
   replace_once(expected, "<sipPort>5060</sipPort>", "<sipPort>5070</sipPort>");
   replace_once(expected, "<port>5060</port>", "<port>5070</port>");
-  EXPECT_EQ(tftp("SEP.cnf.xml"), expected);
+  EXPECT_EQ(tftp("SEP001A2B3C4D5E.cnf.xml"), expected);
   EXPECT_NE(expected.find("<securedSipPort>5061</securedSipPort>"), std::string::npos);
   EXPECT_NE(expected.find("<voipControlPort>5060</voipControlPort>"), std::string::npos);
 }

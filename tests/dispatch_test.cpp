@@ -76,11 +76,9 @@ TEST(Conventions, StripPortEol) {
   }
 }
 
-TEST(ValueRules, MacCharacters) {
-  for (const char* mac : {"001122AABBCC", "00:11:22:aa:bb:cc", "00-11-22-AA-BB-CC", "0011.22aa.bbcc", "a_b", ""})
-    EXPECT_TRUE(mac_is_acceptable(mac)) << mac;
-  for (const char* mac : {"..", ".", "../x", "/etc/x", "00 11", "00;rm", "$(id)", "`id`", "a'b", "a\"b", "\xc3\xa9"})
-    EXPECT_FALSE(mac_is_acceptable(mac)) << mac;
+TEST(ValueRules, MacInPath) {
+  EXPECT_EQ(mac_in_path(false, "001122AABBCC; x"), "001122AABBCC");
+  EXPECT_EQ(mac_in_path(true, "001122AABBCC; x"), "001122AABBCC; x");
 }
 
 TEST(ValueRules, ModelDirectories) {
@@ -137,10 +135,10 @@ TEST_F(Dispatch, HostileMacIsRefusedForEveryMakerWithNothingWrittenOrRun) {
   EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
   EXPECT_EQ(site.tree.list("etc"), std::vector<std::string>{"asterisk/"});
   const std::string out = site.output();
-  EXPECT_NE(out.find("The phonemac '../../etc/x' may only hold letters, digits, ':', '-', '.' and '_', phone "
+  EXPECT_NE(out.find("The phonemac '/etc/passwd' may only hold letters, digits, ':', '-', '.' and '_', phone "
                      "skipped.\n"),
             std::string::npos);
-  EXPECT_NE(out.find("The phonemac '..' may only hold"), std::string::npos);
+  EXPECT_NE(out.find("The phonemac '..' of phone '201' begins with '.', phone skipped.\n"), std::string::npos);
 }
 
 TEST_F(Dispatch, SwitchedOffPhoneWithAHostileMacIsSilent) {
@@ -182,6 +180,41 @@ TEST_F(Dispatch, TemporaryScriptThatCannotBeWrittenWholeIsNeverRun) {
   EXPECT_TRUE(site.shell.commands.empty());
   EXPECT_FALSE(site.tree.exists("etc/t"));
   EXPECT_FALSE(site.tree.exists("ran"));
+}
+
+TEST_F(Dispatch, MacThatCannotNameThePhonesOwnFileIsRefused) {
+  struct Case {
+    const char* maker;
+    const char* phonemac;
+    const char* line;  // "" when the phone is provisioned
+  };
+  const Case cases[] = {
+      {"grandstream", "", "The phone '201' has no phonemac, phone skipped."},
+      {"htek", "", "The phone '201' has no phonemac, phone skipped."},
+      {"yealink", ".old", "The phonemac '.old' of phone '201' begins with '.', phone skipped."},
+      {"cisco", "..", "The phonemac '..' of phone '201' begins with '.', phone skipped."},
+      {"talvo", ".", "The phonemac '.' of phone '201' begins with '.', phone skipped."},
+      {"akuvox", "00 11", "The phonemac '00 11' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
+      {"escene", "\xc3\xa9", "The phonemac '\xc3\xa9' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
+      // Only the first 12 characters name the file; Cisco files carry all of it.
+      {"yealink", "001122AABBCC ", ""},
+      {"cisco", "001122AABBCC ", "The phonemac '001122AABBCC ' may only hold letters, digits, ':', '-', '.' and '_', "
+                                 "phone skipped."},
+      {"yealink", "00:11:22:aa:bb:cc", ""},
+      {"yealink", "0011.22aa.bbcc", ""},
+  };
+  for (const Case& c : cases) {
+    PhoneRecord p = phone(c.maker, c.phonemac);
+    p.l1exten = "201";
+    p.phonetype = "Q50";
+    const std::size_t files = site.tree.list("srv/tftpboot").size();
+    EXPECT_EQ(auto_phone_config(p, site.provisioner), 0) << c.maker << " " << c.phonemac;
+    const std::string out = site.output();
+    const std::string expected = *c.line ? std::string(c.line) + "\n" : "";
+    EXPECT_EQ(out, expected) << c.maker << " " << c.phonemac;
+    EXPECT_EQ(site.tree.list("srv/tftpboot").size() > files, !*c.line) << c.maker << " " << c.phonemac;
+    site.clear_output();
+  }
 }
 
 }  // namespace

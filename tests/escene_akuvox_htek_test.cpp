@@ -43,11 +43,10 @@ TEST_F(OtherBrands, EsceneAndQtechGetTheSameProfile) {
 
 TEST_F(OtherBrands, EsceneEmptyValuesGiveEmptyAttributes) {
   PhoneRecord p = phone("escene");
-  p.phonemac = "";
   p.l1exten = "";
   p.l1secret = "";
   provision(p);
-  EXPECT_NE(tftp(".xml").find(R"(UserNumber="" Password="" DomainName)"), std::string::npos);
+  EXPECT_NE(tftp("001122aabbcc.xml").find(R"(UserNumber="" Password="" DomainName)"), std::string::npos);
 }
 
 const char kAkuvoxProfile[] =
@@ -88,9 +87,7 @@ TEST_F(OtherBrands, AkuvoxMacKeepsSeparatorsInItsFirst12Characters) {
   PhoneRecord p = phone("akuvox");
   p.phonemac = "00:11:22:aa:bb:cc";
   provision(p);
-  p.phonemac = "";
-  provision(p);
-  EXPECT_EQ(tftp_files(), (std::vector<std::string>{".cfg", "00:11:22:AA:.cfg"}));
+  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"00:11:22:AA:.cfg"}));
 }
 
 const char kHtekProfile[] = R"(<?xml version="1.0" encoding="UTF-8"?>

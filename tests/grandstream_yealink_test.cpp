@@ -42,12 +42,11 @@ TEST_F(Writers, GrandstreamProfile) {
 
 TEST_F(Writers, GrandstreamEmptyValuesAndEscapedSecret) {
   PhoneRecord p = phone("grandstream");
-  p.phonemac = "";
   p.l1label = "";
   p.timezone = "";
   p.l1secret = "a&b<c>\"d'e";
   EXPECT_EQ(provision(p), 0);
-  EXPECT_EQ(tftp("cfg.xml"),
+  EXPECT_EQ(tftp("cfg001122aabbcc.xml"),
             R"(<?xml version="1.0" encoding="UTF-8" ?>
 <gs_provision version="1">
   <config version="1">

@@ -76,9 +76,9 @@ TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
 
 TEST_F(Run, ExitStatusIsTheLastPhonesResult) {
   std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\n[2]\nmanufacturer=nobody\n");
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=1\n[2]\nmanufacturer=nobody\n");
   EXPECT_EQ(run(), 0);
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\n");
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=1\n");
   EXPECT_EQ(run(), -1);
 }
 
@@ -109,8 +109,7 @@ TEST_F(Run, InputsThatAreNoRegularFilesCountAsMissing) {
                                  "phones.conf is not open ,fail.\n");
     EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
     std::filesystem::remove(etc + "phones.conf");
-    std::filesystem::resize_file(site.tree.path("console.out"), 0);
-    std::rewind(site.captured);
+    site.clear_output();
   }
 }
 

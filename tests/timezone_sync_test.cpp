@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "dispatch/auto_phone_config.h"
@@ -54,7 +57,7 @@ class TimezoneSync : public ::testing::TestWithParam<std::tuple<ZoneCase, Source
   // The time zone line of a VOIP CONFIG FILE profile.
   std::string zone_line(const std::string& name) {
     const std::string text = site.tree.read("srv/tftpboot/" + name);
-    const std::size_t at = text.find("Time Zone ");
+    const std::size_t at = text.find("\nTime Zone ") + 1;
     return text.substr(at, text.find('\n', at) - at);
   }
   int provision(const char* phonetype) {
@@ -126,6 +129,70 @@ TEST_F(TimezoneSync, TraceLinesFollowTheToolsOwnLinesInOrder) {
       "Your phone manufacturer 'nobody' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,"
       "hanlong,lava,fanvil. please check it\n";
   EXPECT_EQ(site.output(), refusal + "east digit 1 num 8 zone 56\n" + refusal);
+}
+
+// Whatever a value holds, only the tool's own time zone line is edited,
+// and nothing read from the profile becomes a command or a sed program.
+TEST_F(TimezoneSync, ValuesHoldingTimeZoneArriveAsTypedAndTheLineIsStillSynchronised) {
+  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
+  site.tree.write("shadow", "root:x:0:\n");
+  const std::string canary = site.tree.path("canary");
+  const std::string values[] = {
+      "x Time Zone #touch " + canary + "; #e;a\\",
+      "Time Zone #g#w " + site.tree.path("shadow"),
+      "Time Zone          :56",
+      "a&b/c\\d'e\"f#g",
+  };
+  std::string PhoneRecord::*const fields[] = {&PhoneRecord::l1exten, &PhoneRecord::l1label, &PhoneRecord::l1secret,
+                                              &PhoneRecord::phoneversion};
+  for (const char* phonetype : {"Q50", "Q59"}) {
+    for (std::string PhoneRecord::*field : fields) {
+      for (const std::string& value : values) {
+        PhoneRecord p;
+        p.manufacturer = "talvo";
+        p.phonetype = phonetype;
+        p.phonemac = "001122AABBCC";
+        p.l1exten = "201";
+        p.*field = value;
+        EXPECT_EQ(auto_phone_config(p, site.provisioner), 0);
+        const bool quarter_hours = std::string(phonetype) == "Q59";
+        const std::string synced = quarter_hours ? "001122aabbcc.cfg" : "001122aabbcc";
+        const std::string kept = quarter_hours ? "001122aabbcc" : "001122aabbcc.cfg";
+        EXPECT_EQ(zone_line(synced), quarter_hours ? "Time Zone          :22" : "Time Zone          :46") << value;
+        // Apart from that one line, the edited file is the copy it was made from.
+        std::string edited = site.tree.read("srv/tftpboot/" + synced);
+        const std::size_t at = edited.find("\n" + zone_line(synced) + "\n") + 1;
+        edited.replace(at, zone_line(synced).size(), "Time Zone          :56");
+        EXPECT_EQ(edited, site.tree.read("srv/tftpboot/" + kept)) << value;
+      }
+    }
+  }
+  EXPECT_FALSE(site.tree.exists("canary"));
+  EXPECT_EQ(site.tree.read("shadow"), "root:x:0:\n");
+}
+
+// Shell text in /tmp is read only when root wrote it and no one else can
+// change it; the converted ntp.conf never follows a planted link.
+TEST_F(TimezoneSync, TmpFilesOthersCouldWriteAreNotTrusted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another owner";
+  const std::string canary = site.tree.path("canary");
+  site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
+  site.tree.write("victim", "keep\n");
+  const std::string val = site.tree.path("tmp/ntp.conf.val");
+  for (const bool someone_elses : {true, false}) {
+    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=5; touch " + canary + "\n");
+    if (someone_elses)
+      ASSERT_EQ(::chown(val.c_str(), 65534, 65534), 0);
+    else
+      ASSERT_EQ(::chmod(val.c_str(), 0666), 0);
+    std::filesystem::remove(site.tree.path("tmp/provision.ntp.conf"));
+    std::filesystem::create_symlink(site.tree.path("victim"), site.tree.path("tmp/provision.ntp.conf"));
+    EXPECT_EQ(provision("Q50"), 0);
+    EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");  // from ntp.conf
+    EXPECT_EQ(site.tree.read("tmp/provision.ntp.conf"), "TIMEZONE=-10\n");
+  }
+  EXPECT_FALSE(site.tree.exists("canary"));
+  EXPECT_EQ(site.tree.read("victim"), "keep\n");
 }
 
 }  // namespace

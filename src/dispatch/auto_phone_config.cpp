@@ -43,10 +43,7 @@ int auto_phone_config(const PhoneRecord& phone, Provisioner& site) {
     report_unknown_manufacturer(site, phone.manufacturer);
     return 0;
   }
-  if (!provisioning_off(phone) && !mac_is_acceptable(phone.phonemac)) {
-    report_refused_mac(site, phone.phonemac);
-    return 0;
-  }
+  if (!provisioning_off(phone) && refuse_mac(site, phone, mac_in_path(code == MAKER_CISCO, phone.phonemac))) return 0;
   return run_writer(code, phone, site);
 }
 

@@ -54,13 +54,23 @@ std::string escape_xml(std::string_view value, bool quote) {
 
 }  // namespace
 
-bool mac_is_acceptable(std::string_view phonemac) {
-  return only_chars(phonemac, ":-._") && phonemac != "." && phonemac != "..";
+std::string_view mac_in_path(bool whole, std::string_view phonemac) {
+  return whole ? phonemac : phonemac.substr(0, 12);
 }
 
-void report_refused_mac(Provisioner& site, std::string_view phonemac) {
-  site.console.line("The phonemac '" + std::string(phonemac) +
-                    "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.");
+bool refuse_mac(Provisioner& site, const PhoneRecord& phone, std::string_view in_path) {
+  if (in_path.empty()) {
+    site.console.line("The phone '" + phone.l1exten + "' has no phonemac, phone skipped.");
+  } else if (in_path.front() == '.') {
+    site.console.line("The phonemac '" + phone.phonemac + "' of phone '" + phone.l1exten +
+                      "' begins with '.', phone skipped.");
+  } else if (!only_chars(in_path, ":-._")) {
+    site.console.line("The phonemac '" + phone.phonemac +
+                      "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.");
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool model_dir_is_acceptable(std::string_view phonetype) {

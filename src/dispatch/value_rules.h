@@ -12,10 +12,17 @@ namespace autoprov {
 // phone whose value could leave the TFTP root or run as a command is
 // refused with one line naming the value; the writer then returns 0.
 
-// phonemac: letters, digits, ':', '-', '.', '_' only, and not "." or "..".
-// An empty phonemac is accepted.
-bool mac_is_acceptable(std::string_view phonemac);
-void report_refused_mac(Provisioner& site, std::string_view phonemac);
+// The part of phonemac that reaches a file name: the first 12 characters,
+// or the whole value for Cisco phones, whose files carry it whole.
+std::string_view mac_in_path(bool whole, std::string_view phonemac);
+
+// A MAC that can name a phone's own file: not empty (the bare "cfg.xml" or
+// ".cfg" would be a file every unprovisioned phone fetches), no leading '.'
+// (a hidden file that clearing the TFTP root keeps), and nothing but
+// letters, digits, ':', '-', '.' and '_'. When the part of phonemac that
+// reaches a path breaks the rule, prints one line naming the phone and the
+// reason and returns true: the phone is skipped.
+bool refuse_mac(Provisioner& site, const PhoneRecord& phone, std::string_view in_path);
 
 // A model name that becomes a directory below the TFTP root and a word of
 // a script: letters, digits and '-', '.', '_', '/', '+', ':', with no ".."

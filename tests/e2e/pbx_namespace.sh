@@ -63,7 +63,7 @@ mount --bind "$CASE_DIR/out/srv" /srv
 mount --bind "$CASE_DIR/out/tmp" /tmp
 if [ -n "$TFTP_SIZE" ]; then
   mount -t tmpfs -o "size=$TFTP_SIZE,mode=0755" tmpfs /srv/tftpboot
-  cp -a "$CASE_DIR/out/srv/tftpboot/." /srv/tftpboot/
+  cp -a /usr/local/host/out/srv/tftpboot/. /srv/tftpboot/
 fi
 for path in $DEV_FULL; do
   touch "/srv/tftpboot/$path"

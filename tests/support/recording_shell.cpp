@@ -45,4 +45,10 @@ std::string Site::output() {
   return text;
 }
 
+void Site::clear_output() {
+  std::fflush(captured);
+  if (::ftruncate(::fileno(captured), 0) != 0) throw std::runtime_error("cannot clear the console capture");
+  std::rewind(captured);
+}
+
 }  // namespace autoprov::testing

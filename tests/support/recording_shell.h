@@ -36,6 +36,7 @@ class Site {
   ~Site();
 
   std::string output();  // what was printed so far
+  void clear_output();   // forgets it
 
   TempTree tree;
   Paths paths;

@@ -6,11 +6,16 @@ namespace autoprov::testing {
 
 inline constexpr char kQuarterHourScriptOnPbx[] = R"SH(#! /bin/bash
 
-if [ -f /tmp/ntp.conf.val ];then
+# Only a file that root owns and no one else may write is read as shell text.
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+
+if trusted /tmp/ntp.conf.val;then
    . /tmp/ntp.conf.val
 else
+    rm -f /tmp/provision.ntp.conf
+    set -C
     cat /etc/asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > /tmp/provision.ntp.conf
-   . /tmp/provision.ntp.conf
+   trusted /tmp/provision.ntp.conf && . /tmp/provision.ntp.conf
 fi
 
 zoneAddNum=0
@@ -69,7 +74,7 @@ if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
     fi
 
     # get config item , replace it.
-    ITEM_TMZ=`grep "Time Zone " /srv/tftpboot/001122aabbcc.cfg`
+    ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" /srv/tftpboot/001122aabbcc.cfg
 else
@@ -122,7 +127,7 @@ else
     fi
 
     # get config item , replace it.
-    ITEM_TMZ=`grep "Time Zone " /srv/tftpboot/001122aabbcc.cfg`
+    ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" /srv/tftpboot/001122aabbcc.cfg
 
@@ -132,11 +137,16 @@ fi
 
 inline constexpr char kZoneTableScriptOnPbx[] = R"SH(#! /bin/bash
 
-if [ -f /tmp/ntp.conf.val ];then
+# Only a file that root owns and no one else may write is read as shell text.
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+
+if trusted /tmp/ntp.conf.val;then
    . /tmp/ntp.conf.val
 else
+   rm -f /tmp/provision.ntp.conf
+   set -C
    cat /etc/asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > /tmp/provision.ntp.conf
-   . /tmp/provision.ntp.conf
+   trusted /tmp/provision.ntp.conf && . /tmp/provision.ntp.conf
 fi
 
 if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
@@ -187,7 +197,7 @@ if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
         echo "east digit other zone $PTimezone"
    fi
         # get config item , replace it.
-     ITEM_TMZ=`grep "Time Zone " /srv/tftpboot/001122aabbcc`
+     ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
      sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" /srv/tftpboot/001122aabbcc
 else
@@ -239,7 +249,7 @@ else
         echo "west digit other zone $PTimezone"
    fi
         # get config item , replace it.
-     ITEM_TMZ=`grep "Time Zone " /srv/tftpboot/001122aabbcc`
+     ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
      sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" /srv/tftpboot/001122aabbcc
 

@@ -10,11 +10,16 @@ namespace {
 // the file Q57/57P and Q59 phones fetch.
 constexpr char kQuarterHourScript[] = R"SH(#! /bin/bash
 
-if [ -f @TMP@ntp.conf.val ];then
+# Only a file that root owns and no one else may write is read as shell text.
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+
+if trusted @TMP@ntp.conf.val;then
    . @TMP@ntp.conf.val
 else
+    rm -f @TMP@provision.ntp.conf
+    set -C
     cat @ETC@asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > @TMP@provision.ntp.conf
-   . @TMP@provision.ntp.conf
+   trusted @TMP@provision.ntp.conf && . @TMP@provision.ntp.conf
 fi
 
 zoneAddNum=0
@@ -73,7 +78,7 @@ if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
     fi
 
     # get config item , replace it.
-    ITEM_TMZ=`grep "Time Zone " @TFTP@%s.cfg`
+    ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s.cfg
 else
@@ -126,7 +131,7 @@ else
     fi
 
     # get config item , replace it.
-    ITEM_TMZ=`grep "Time Zone " @TFTP@%s.cfg`
+    ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s.cfg
 
@@ -138,11 +143,16 @@ fi
 // without extension.
 constexpr char kZoneTableScript[] = R"SH(#! /bin/bash
 
-if [ -f @TMP@ntp.conf.val ];then
+# Only a file that root owns and no one else may write is read as shell text.
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+
+if trusted @TMP@ntp.conf.val;then
    . @TMP@ntp.conf.val
 else
+   rm -f @TMP@provision.ntp.conf
+   set -C
    cat @ETC@asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > @TMP@provision.ntp.conf
-   . @TMP@provision.ntp.conf
+   trusted @TMP@provision.ntp.conf && . @TMP@provision.ntp.conf
 fi
 
 if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
@@ -193,7 +203,7 @@ if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
         echo "east digit other zone $PTimezone"
    fi
         # get config item , replace it.
-     ITEM_TMZ=`grep "Time Zone " @TFTP@%s`
+     ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
      sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s
 else
@@ -245,7 +255,7 @@ else
         echo "west digit other zone $PTimezone"
    fi
         # get config item , replace it.
-     ITEM_TMZ=`grep "Time Zone " @TFTP@%s`
+     ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
      sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s
 
