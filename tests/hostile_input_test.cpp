@@ -35,7 +35,7 @@ const Family kFamilies[] = {
     {"Lava telecom", "LV-2SB(-P)"},
 };
 
-const char* const kFields[] = {"phonemac", "phonetype", "l1exten", "l1label", "l1secret"};
+const char* const kFields[] = {"phonemac", "phonetype", "l1exten", "l1label", "l1secret", "phoneversion"};
 
 // Values that would run a command, leave the TFTP root or break quoting if
 // they reached a script or a path as they stand. CANARY is a file an
@@ -57,6 +57,10 @@ const char* const kValues[] = {
     "*",
     "a\\b#c&d'e\"f<g>",
     "x\\\n; touch CANARY",
+    // The house brand's time zone script looks for this text in its profile.
+    "x Time Zone #touch CANARY; #e;a\\",
+    "Time Zone #g#w SHADOW",
+    "Time Zone          :56",
 };
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -70,13 +74,15 @@ class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int
   HostileInput() {
     site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
     site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
-    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
+    site.tree.write("shadow", "root:x:0:\n");
     site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
                     "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n<P20000 x/>\n");
   }
   std::string value(const char* raw) {
     const std::string abs = site.tree.root();
-    return replaced(replaced(raw, "CANARY", abs + "/canary"), "OUTSIDE", abs.substr(1) + "/outside");
+    return replaced(replaced(replaced(raw, "CANARY", abs + "/canary"), "OUTSIDE", abs.substr(1) + "/outside"), "SHADOW",
+                    abs + "/shadow");
   }
   std::string phone_list(const std::string& field, const std::string& hostile) {
     std::string text;
@@ -91,6 +97,7 @@ class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int
       set("l1exten", "201");
       set("l1label", "Desk");
       set("l1secret", "pw");
+      set("phoneversion", "2.5");
     }
     return text;
   }
@@ -116,6 +123,14 @@ TEST_P(HostileInput, RunsNothingAndWritesNothingOutsideTheTftpRoot) {
   run();
 
   EXPECT_FALSE(site.tree.exists("canary")) << "an injected command ran";
+  EXPECT_EQ(site.tree.read("shadow"), "root:x:0:\n");
+  // The house-brand phones' time zones were still brought in line (-5:30).
+  if (field != "phonemac" && field != "phonetype") {
+    EXPECT_NE(site.tree.read("srv/tftpboot/0011223344" + std::to_string(11)).find("\nTime Zone          :46\n"),
+              std::string::npos);
+    EXPECT_NE(site.tree.read("srv/tftpboot/0011223344" + std::to_string(12) + ".cfg").find("\nTime Zone          :22\n"),
+              std::string::npos);
+  }
   EXPECT_EQ(files_outside_tftp_root(), before);
   const std::string out = site.output();
   ASSERT_GE(out.size(), sizeof testing::kReleaseNotes - 1);
