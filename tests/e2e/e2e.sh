@@ -304,6 +304,62 @@ Can not create /etc/talvo_tmp file.
 $RELEASE_NOTES" "$C/stdout"
   no_scripts_left
   ;;
+local_user)
+  # An unprivileged local user (the web server's) tries to make root run its
+  # commands: a stale script it holds open, a symlink in a script's place,
+  # shell text and a symlink of its own in /tmp. Every attempt must fail.
+  command -v setpriv >/dev/null || skip "needs setpriv (util-linux)"
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf 'TIMEZONE = -5:30\n' > "$C/in/etc/asterisk/ntp.conf"
+  mkdir -p "$C/in/etc/asterisk/autoPro_cfg/lava"
+  cp "$here/full_run/etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)" "$C/in/etc/asterisk/autoPro_cfg/lava/"
+  cat > "$C/in/etc/asterisk/phones.conf" <<'PHONES'
+[1]
+manufacturer=mocet
+phonetype=IP3062
+phonemac=0019F3AABB01
+[2]
+manufacturer=cisco
+phonetype=SPA504G
+phonemac=001A2BAABB02
+[3]
+manufacturer=Lava telecom
+phonetype=LV-2SB(-P)
+phonemac=00D0A1AABB03
+[4]
+manufacturer=talvo
+phonetype=Q59
+phonemac=0C383EAABB05
+PHONES
+  echo keep > "$C/in/etc/asterisk/victim"
+  echo keep > "$C/in/etc/asterisk/victim2"
+  printf '#!/bin/bash\n' > "$C/in/etc/cisco_tmp" && chmod 666 "$C/in/etc/cisco_tmp"
+  ln -s /etc/asterisk/victim "$C/in/etc/mocet_tmp"
+  printf 'TIMEZONE=5\ntouch /tmp/PWN_val\n' > "$C/in/tmp/ntp.conf.val"
+  ln -s /etc/asterisk/victim2 "$C/in/tmp/provision.ntp.conf"
+  chown -h 65534:65534 "$C/in/tmp/ntp.conf.val" "$C/in/tmp/provision.ntp.conf"
+  IFACES="eth0=192.168.1.10/24" RUN='setpriv --reuid=65534 --regid=65534 --clear-groups bash -c '"'"'
+    exec 3<>/etc/cisco_tmp
+    while :; do
+      printf "touch /tmp/PWN_held\n" >&3
+      for f in /etc/*_tmp; do printf "touch /tmp/PWN_path\n" >> "$f"; done
+    done'"'"' 2>/dev/null &
+attacker=$!
+sleep 0.2
+autoprov; status=$?
+kill $attacker
+exit $status' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+Can not create the mocet_config directory.
+ east digit 1 num 5 zone 22
+$RELEASE_NOTES" "$C/stdout"
+  expect_eq "commands of the attacker that ran" "" "$(ls "$C/out/tmp" | grep PWN)"
+  expect_eq "victim" "keep" "$(cat "$C/out/etc/asterisk/victim" 2>/dev/null || echo keep)"
+  expect_eq "victim2" "keep" "$(cat "$C/out/etc/asterisk/victim2" 2>/dev/null || echo keep)"
+  expect_eq "TFTP root" "0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg cfg00d0a1aabb03.xml " "$(tftp_tree)"
+  grep -q '^Time Zone          :22$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone not from ntp.conf"
+  ;;
 *)
   echo "unknown case: $case_name"
   exit 2

@@ -21,6 +21,7 @@ pbx_run() {
   mkdir -p "$case_dir/out/etc" "$case_dir/out/srv" "$case_dir/out/tmp" "$case_dir/scripts" "$case_dir/fetched"
   cp -a "$case_dir/in/srv/." "$case_dir/out/srv/"
   cp -a "$case_dir/in/tmp/." "$case_dir/out/tmp/"
+  chmod 1777 "$case_dir/out/tmp"  # as /tmp is
   CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV EMULATOR=${EMULATOR:-} IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} \
   SERVE_TFTP=${SERVE_TFTP:-} FULL_ETC=${FULL_ETC:-} TFTP_SIZE=${TFTP_SIZE:-} DEV_FULL=${DEV_FULL:-} RUN=${RUN:-autoprov} \
     unshare --mount --net --fork bash -s <<'INNER'
