@@ -3,36 +3,56 @@
 #include "dispatch/conventions.h"
 #include "dispatch/manufacturer.h"
 #include "dispatch/value_rules.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
 namespace {
 
-void report_unknown_manufacturer(Provisioner& site, const std::string& manufacturer) {
-  site.console.line("Your phone manufacturer '" + manufacturer +
-                    "' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,hanlong,"
-                    "lava,fanvil. please check it");
+std::string unknown_manufacturer_line(const std::string& manufacturer) {
+  return "Your phone manufacturer '" + manufacturer +
+         "' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,hanlong,lava,fanvil. please check it";
 }
 
-int run_writer(ManufacturerCode code, const PhoneRecord& phone, Provisioner& site) {
+struct Writer {
+  const char* family;
+  ProfilePlan (*plan)(const PhoneRecord&, const Paths&);
+  int (*write)(const PhoneRecord&, Provisioner&);
+};
+
+// clang-format off
+constexpr Writer kHouseKeyValue   {"house brand Voxpanel",   key_value_plan,   write_house_key_value};
+constexpr Writer kHouseVoipConfig {"house brand",            voip_config_plan, write_house_voip_config};
+constexpr Writer kFanvilKeyValue  {"Fanvil Voxpanel",        key_value_plan,   write_fanvil_key_value};
+constexpr Writer kFanvilVoipConfig{"Fanvil",                 voip_config_plan, write_fanvil_voip_config};
+constexpr Writer kGrandstream     {"Grandstream",            grandstream_plan, write_grandstream};
+constexpr Writer kYealink         {"Yealink",                yealink_plan,     write_yealink};
+constexpr Writer kEscene          {"Escene",                 escene_plan,      write_escene};
+constexpr Writer kAkuvox          {"Akuvox",                 akuvox_plan,      write_akuvox};
+constexpr Writer kMocet           {"Mocet",                  mocet_plan,       write_mocet};
+constexpr Writer kCisco79xx       {"Cisco 79xx",             cisco_79xx_plan,  write_cisco_79xx};
+constexpr Writer kCiscoFlat       {"Cisco flat profile",     cisco_flat_plan,  write_cisco_flat};
+constexpr Writer kHtek            {"Htek",                   htek_plan,        write_htek};
+constexpr Writer kLava            {"Lava telecom",           lava_plan,        write_lava};
+// clang-format on
+
+const Writer& choose_writer(ManufacturerCode code, const PhoneRecord& phone) {
   switch (code) {
     case MAKER_TALVO:
-    case MAKER_DLINK:
-      return is_voxpanel(phone.phonetype) ? write_house_key_value(phone, site) : write_house_voip_config(phone, site);
-    case MAKER_FANVIL:
-      return is_voxpanel(phone.phonetype) ? write_fanvil_key_value(phone, site) : write_fanvil_voip_config(phone, site);
-    case MAKER_GRANDSTREAM: return write_grandstream(phone, site);
-    case MAKER_YEALINK: return write_yealink(phone, site);
-    case MAKER_ESCENE: return write_escene(phone, site);
-    case MAKER_AKUVOX: return write_akuvox(phone, site);
-    case MAKER_MOCET: return write_mocet(phone, site);
-    case MAKER_CISCO:
-      return is_cisco_79xx(phone.phonetype) ? write_cisco_79xx(phone, site) : write_cisco_flat(phone, site);
-    case MAKER_HTEK: return write_htek(phone, site);
-    case MAKER_LAVA: return write_lava(phone, site);
-    default: return 0;
+    case MAKER_DLINK: return is_voxpanel(phone.phonetype) ? kHouseKeyValue : kHouseVoipConfig;
+    case MAKER_FANVIL: return is_voxpanel(phone.phonetype) ? kFanvilKeyValue : kFanvilVoipConfig;
+    case MAKER_GRANDSTREAM: return kGrandstream;
+    case MAKER_YEALINK: return kYealink;
+    case MAKER_ESCENE: return kEscene;
+    case MAKER_AKUVOX: return kAkuvox;
+    case MAKER_MOCET: return kMocet;
+    case MAKER_CISCO: return is_cisco_79xx(phone.phonetype) ? kCisco79xx : kCiscoFlat;
+    case MAKER_HTEK: return kHtek;
+    default: return kLava;
   }
+}
+
+std::string_view mac_part(ManufacturerCode code, const PhoneRecord& phone) {
+  return mac_in_path(code == MAKER_CISCO, phone.phonemac);
 }
 
 }  // namespace
@@ -40,11 +60,35 @@ int run_writer(ManufacturerCode code, const PhoneRecord& phone, Provisioner& sit
 int auto_phone_config(const PhoneRecord& phone, Provisioner& site) {
   const ManufacturerCode code = manufacturer_code(phone.manufacturer);
   if (code == MAKER_UNKNOWN) {
-    report_unknown_manufacturer(site, phone.manufacturer);
+    site.console.line(unknown_manufacturer_line(phone.manufacturer));
     return 0;
   }
-  if (!provisioning_off(phone) && refuse_mac(site, phone, mac_in_path(code == MAKER_CISCO, phone.phonemac))) return 0;
-  return run_writer(code, phone, site);
+  if (!provisioning_off(phone)) {
+    const std::string refusal = mac_refusal(phone, mac_part(code, phone));
+    if (!refusal.empty()) {
+      site.console.line(refusal);
+      return 0;
+    }
+  }
+  return choose_writer(code, phone).write(phone, site);
+}
+
+PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths) {
+  PhonePlan plan;
+  const ManufacturerCode code = manufacturer_code(phone.manufacturer);
+  if (code == MAKER_UNKNOWN) {
+    plan.refusal = unknown_manufacturer_line(phone.manufacturer);
+    return plan;
+  }
+  const Writer& writer = choose_writer(code, phone);
+  plan.family = writer.family;
+  plan.switched_off = provisioning_off(phone);
+  if (plan.switched_off) return plan;
+  plan.refusal = mac_refusal(phone, mac_part(code, phone));
+  if (!plan.refusal.empty()) return plan;
+  plan.profile = writer.plan(phone, paths);
+  plan.refusal = plan.profile.refusal;
+  return plan;
 }
 
 }  // namespace autoprov

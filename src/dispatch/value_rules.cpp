@@ -58,19 +58,13 @@ std::string_view mac_in_path(bool whole, std::string_view phonemac) {
   return whole ? phonemac : phonemac.substr(0, 12);
 }
 
-bool refuse_mac(Provisioner& site, const PhoneRecord& phone, std::string_view in_path) {
-  if (in_path.empty()) {
-    site.console.line("The phone '" + phone.l1exten + "' has no phonemac, phone skipped.");
-  } else if (in_path.front() == '.') {
-    site.console.line("The phonemac '" + phone.phonemac + "' of phone '" + phone.l1exten +
-                      "' begins with '.', phone skipped.");
-  } else if (!only_chars(in_path, ":-._")) {
-    site.console.line("The phonemac '" + phone.phonemac +
-                      "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.");
-  } else {
-    return false;
-  }
-  return true;
+std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path) {
+  if (in_path.empty()) return "The phone '" + phone.l1exten + "' has no phonemac, phone skipped.";
+  if (in_path.front() == '.')
+    return "The phonemac '" + phone.phonemac + "' of phone '" + phone.l1exten + "' begins with '.', phone skipped.";
+  if (!only_chars(in_path, ":-._"))
+    return "The phonemac '" + phone.phonemac + "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.";
+  return "";
 }
 
 bool model_dir_is_acceptable(std::string_view phonetype) {
@@ -78,8 +72,8 @@ bool model_dir_is_acceptable(std::string_view phonetype) {
          !has_dotdot_component(phonetype);
 }
 
-void report_refused_model_dir(Provisioner& site, std::string_view phonetype) {
-  site.console.line("The phonetype '" + std::string(phonetype) + "' cannot name a model directory, phone skipped.");
+std::string model_dir_refusal(std::string_view phonetype) {
+  return "The phonetype '" + std::string(phonetype) + "' cannot name a model directory, phone skipped.";
 }
 
 std::string xml_text(std::string_view value) { return escape_xml(value, false); }

@@ -20,15 +20,16 @@ std::string_view mac_in_path(bool whole, std::string_view phonemac);
 // ".cfg" would be a file every unprovisioned phone fetches), no leading '.'
 // (a hidden file that clearing the TFTP root keeps), and nothing but
 // letters, digits, ':', '-', '.' and '_'. When the part of phonemac that
-// reaches a path breaks the rule, prints one line naming the phone and the
-// reason and returns true: the phone is skipped.
-bool refuse_mac(Provisioner& site, const PhoneRecord& phone, std::string_view in_path);
+// reaches a path breaks the rule, returns the one line, naming the phone and
+// the reason, that a run prints as it skips the phone; otherwise "".
+std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path);
 
 // A model name that becomes a directory below the TFTP root and a word of
 // a script: letters, digits and '-', '.', '_', '/', '+', ':', with no ".."
 // component and no leading '/'. An empty model name is accepted.
 bool model_dir_is_acceptable(std::string_view phonetype);
-void report_refused_model_dir(Provisioner& site, std::string_view phonetype);
+// The line that says so.
+std::string model_dir_refusal(std::string_view phonetype);
 
 // XML element text: '&', '<' and '>' become entities, so the phone's parser
 // reads back exactly the value.

@@ -1,11 +1,36 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "base/paths.h"
 #include "dispatch/provisioner.h"
 #include "inventory/phone_record.h"
 
 namespace autoprov {
+
+// What one writer makes of a provisioned phone, decided before anything is
+// written: the files it writes (below the TFTP root), the PBX files its
+// script reads, or the line it prints when it refuses the phone. The
+// writer takes its paths from here, and --check asks the same question,
+// so the two never differ.
+struct ProfilePlan {
+  std::vector<std::string> files;
+  std::vector<std::string> reads;
+  std::string refusal;
+};
+
+ProfilePlan grandstream_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan yealink_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan escene_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan akuvox_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan cisco_79xx_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan htek_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan lava_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan key_value_plan(const PhoneRecord& phone, const Paths& paths);
+ProfilePlan voip_config_plan(const PhoneRecord& phone, const Paths& paths);
 
 // One writer per profile kind. Each returns 0 when the phone was written,
 // switched off or refused, and -1 when its profile cannot be created.

@@ -62,16 +62,20 @@ int write_key_value(const PhoneRecord& phone, Provisioner& site, const std::stri
 
 }  // namespace
 
+ProfilePlan key_value_plan(const PhoneRecord& phone, const Paths&) {
+  return {{normalize_mac(phone.phonemac) + ".conf"}, {}, ""};
+}
+
 int write_house_key_value(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
+  const std::string conf = site.paths.tftp_root() + key_value_plan(phone, site.paths).files[0];
   // The house brand reports the name without ".conf".
-  const std::string base = site.paths.tftp_root() + normalize_mac(phone.phonemac);
-  return write_key_value(phone, site, base + ".conf", base);
+  return write_key_value(phone, site, conf, conf.substr(0, conf.size() - 5));
 }
 
 int write_fanvil_key_value(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const std::string conf = site.paths.tftp_root() + normalize_mac(phone.phonemac) + ".conf";
+  const std::string conf = site.paths.tftp_root() + key_value_plan(phone, site.paths).files[0];
   return write_key_value(phone, site, conf, conf);
 }
 

@@ -43,8 +43,9 @@ struct VoipConfigNames {
   std::string copy_command;
 };
 
-VoipConfigNames voip_config_names(const std::string& tftp_root, const std::string& mac) {
-  VoipConfigNames names{tftp_root + mac, tftp_root + mac + ".cfg", ""};
+VoipConfigNames voip_config_names(const PhoneRecord& phone, const Paths& paths) {
+  const ProfilePlan plan = voip_config_plan(phone, paths);
+  VoipConfigNames names{paths.tftp_root() + plan.files[0], paths.tftp_root() + plan.files[1], ""};
   names.copy_command = fill("[ -f %s ] && cp -f %s  %s", {names.profile, names.profile, names.copy});
   return names;
 }
@@ -64,6 +65,12 @@ int write_voip_config(const PhoneRecord& phone, Provisioner& site, const VoipCon
 }
 
 }  // namespace
+
+// The profile under the bare MAC, and its copy that Q57/Q59 phones fetch.
+ProfilePlan voip_config_plan(const PhoneRecord& phone, const Paths&) {
+  const std::string mac = normalize_mac(phone.phonemac);
+  return {{mac, mac + ".cfg"}, {}, ""};
+}
 
 std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx) {
   const std::string& name = phone.l1label.empty() ? phone.l1exten : phone.l1label;
@@ -89,7 +96,7 @@ std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx) {
 int write_house_voip_config(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
   const std::string mac = normalize_mac(phone.phonemac);
-  const VoipConfigNames names = voip_config_names(site.paths.tftp_root(), mac);
+  const VoipConfigNames names = voip_config_names(phone, site.paths);
   // 56 until the time zone script has put in the PBX's own zone.
   if (write_voip_config(phone, site, names, {"Time Zone          :56"}) != 0) return -1;
   return sync_house_timezone(mac, phone.phonetype, site);
@@ -97,7 +104,7 @@ int write_house_voip_config(const PhoneRecord& phone, Provisioner& site) {
 
 int write_fanvil_voip_config(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const VoipConfigNames names = voip_config_names(site.paths.tftp_root(), normalize_mac(phone.phonemac));
+  const VoipConfigNames names = voip_config_names(phone, site.paths);
   return write_voip_config(phone, site, names,
                            {"Time Zone          :32", "Location           :0", "Time Zone Name     :UTC+8"});
 }

@@ -27,13 +27,16 @@ std::string config_account_block(const PhoneRecord& phone, const PbxSettings& pb
 
 std::string account_enable_line() { return render({"Config.Account1.General.Enable = 1", ""}); }
 
+ProfilePlan akuvox_plan(const PhoneRecord& phone, const Paths&) {
+  return {{upper_mac(phone.phonemac) + ".cfg"}, {}, ""};
+}
+
 // <MAC>.cfg, the MAC upper-cased; the file ends with the NTP server line and
 // no empty line after it.
 int write_akuvox(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const std::string mac = upper_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + mac + ".cfg";
+  const std::string path = site.paths.tftp_root() + akuvox_plan(phone, site.paths).files[0];
 
   return write_profile(site, path,
                        account_enable_line() + config_account_block(phone, site.pbx) +

@@ -194,23 +194,28 @@ constexpr char kDeviceFile[] = R"XML(<device>
 
 }  // namespace
 
+// The device file carries the whole phonemac, never cut; the dial plan is
+// one file for every 79xx phone.
+ProfilePlan cisco_79xx_plan(const PhoneRecord& phone, const Paths&) {
+  return {{"SEP" + to_upper(phone.phonemac) + ".cnf.xml", "dialplan.xml"}, {}, ""};
+}
+
 int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const std::string mac = to_upper(phone.phonemac);  // whole, never cut
+  const ProfilePlan plan = cisco_79xx_plan(phone, site.paths);
 
   // Written whole or not at all: a cut-off dial plan counts as none.
-  if (write_whole_file(site.paths.tftp_root() + "dialplan.xml", kDialPlan) != FileWrite::written) {
+  if (write_whole_file(site.paths.tftp_root() + plan.files[1], kDialPlan) != FileWrite::written) {
     site.console.line("cannot creat dialplan.xml file,please check.");
     return -1;
   }
 
-  const std::string path = site.paths.tftp_root() + "SEP" + mac + ".cnf.xml";
   strip_port_eol(site.pbx.sipport);
   const std::string ip = xml_text(site.pbx.IP);
   const std::string port = xml_text(site.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
   return write_profile(
-      site, path,
+      site, site.paths.tftp_root() + plan.files[0],
       fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
 }
 

@@ -64,10 +64,16 @@ std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone)
 }
 
 // Cisco/<model>/<phonemac>.cfg, the MAC exactly as stored.
+ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths&) {
+  if (!model_dir_is_acceptable(phone.phonetype)) return {{}, {}, model_dir_refusal(phone.phonetype)};
+  return {{"Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg"}, {}, ""};
+}
+
 int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  if (!model_dir_is_acceptable(phone.phonetype)) {
-    report_refused_model_dir(site, phone.phonetype);
+  const ProfilePlan plan = cisco_flat_plan(phone, site.paths);
+  if (!plan.refusal.empty()) {
+    site.console.line(plan.refusal);
     return 0;
   }
   const std::string script_path = site.paths.script("cisco_tmp");
@@ -78,10 +84,9 @@ int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
   }
 
   strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg";
   const std::string exten = xml_text(phone.l1exten);
   return write_profile(
-      site, path,
+      site, site.paths.tftp_root() + plan.files[0],
       fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
 }
 

@@ -5,14 +5,17 @@
 
 namespace autoprov {
 
+ProfilePlan escene_plan(const PhoneRecord& phone, const Paths&) {
+  return {{normalize_mac(phone.phonemac) + ".xml"}, {}, ""};
+}
+
 // <mac>.xml for Escene and Qtech phones; every setting is an attribute.
 // The phone's own spellings stay: two blanks before EnableAccount,
 // DaylightSaveingFlag, and a blank before the second "/>".
 int write_escene(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + mac + ".xml";
+  const std::string path = site.paths.tftp_root() + escene_plan(phone, site.paths).files[0];
 
   const std::string ip = xml_attr(site.pbx.IP);
   return write_profile(

@@ -5,13 +5,16 @@
 
 namespace autoprov {
 
+ProfilePlan grandstream_plan(const PhoneRecord& phone, const Paths&) {
+  return {{"cfg" + normalize_mac(phone.phonemac) + ".xml"}, {}, ""};
+}
+
 // cfg<mac>.xml: the phone's first account, server and time zone as
 // numbered P-parameters.
 int write_grandstream(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + "cfg" + mac + ".xml";
+  const std::string path = site.paths.tftp_root() + grandstream_plan(phone, site.paths).files[0];
 
   const std::string exten = xml_text(phone.l1exten);
   const std::string ip = xml_text(site.pbx.IP);

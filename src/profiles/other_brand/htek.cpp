@@ -45,11 +45,15 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 
 }  // namespace
 
+ProfilePlan htek_plan(const PhoneRecord& phone, const Paths&) {
+  return {{"cfg" + normalize_mac(phone.phonemac) + ".xml"}, {}, ""};
+}
+
 int write_htek(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
   const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + "cfg" + mac + ".xml";
+  const std::string path = site.paths.tftp_root() + htek_plan(phone, site.paths).files[0];
   const std::string ip = xml_text(site.pbx.IP);
   const std::string exten = xml_text(phone.l1exten);
   return write_profile(site, path,

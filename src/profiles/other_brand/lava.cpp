@@ -96,19 +96,18 @@ std::string tgt_value(std::string_view value) {
   return out;
 }
 
-int write_snr(const PhoneRecord& phone, Provisioner& site, const std::string& mac) {
-  const std::string path = site.paths.tftp_root() + mac + ".conf";
+int write_snr(const PhoneRecord& phone, Provisioner& site, const std::string& path) {
   return write_profile(site, path, account_enable_line() + config_account_block(phone, site.pbx));
 }
 
-int write_lv(const PhoneRecord& phone, Provisioner& site, const std::string& mac, const LavaModel& model) {
-  const std::string script = lava_patch_script(site.paths, model.name, mac, phone, site.pbx);
+int write_lv(const PhoneRecord& phone, Provisioner& site, const LavaModel& model, const std::string& path) {
+  const std::string script = lava_patch_script(site.paths, model.name, normalize_mac(phone.phonemac), phone, site.pbx);
   switch (run_temporary_script(site, site.paths.script("lava_tmp"), script)) {
     case ScriptRun::not_created: site.console.line("Can not creat the lava_tmp script."); break;
     case ScriptRun::failed:
       // The script stopped at its first failing step: what it left of the
       // profile is not the phone's account.
-      (void)::unlink((site.paths.tftp_root() + "cfg" + mac + ".xml").c_str());
+      (void)::unlink(path.c_str());
       site.console.line("Can not creat the config file.");
       break;
     case ScriptRun::succeeded: break;
@@ -146,18 +145,27 @@ std::string lava_patch_script(const Paths& paths, std::string_view model_name, c
                                            mac});
 }
 
-// SNR models: <mac>.conf of account lines. LV models: the PBX's template
-// for the model, patched with this phone's account.
+// SNR models: <mac>.conf of account lines. LV models: cfg<mac>.xml, the
+// PBX's template for the model patched with this phone's account.
+ProfilePlan lava_plan(const PhoneRecord& phone, const Paths& paths) {
+  const LavaModel* model = find_model(phone.phonetype);
+  if (!model) return {{}, {}, "Sorry,the phone type you selected is not supported!"};
+  const std::string mac = normalize_mac(phone.phonemac);
+  if (model->family == LavaFamily::snr) return {{mac + ".conf"}, {}, ""};
+  return {{"cfg" + mac + ".xml"}, {paths.asterisk("autoPro_cfg/lava/") + std::string(model->name)}, ""};
+}
+
 int write_lava(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const LavaModel* model = find_model(phone.phonetype);
-  if (!model) {
-    site.console.line("Sorry,the phone type you selected is not supported!");
+  const ProfilePlan plan = lava_plan(phone, site.paths);
+  if (!plan.refusal.empty()) {
+    site.console.line(plan.refusal);
     return 0;
   }
-  const std::string mac = normalize_mac(phone.phonemac);
+  const LavaModel& model = *find_model(phone.phonetype);
   strip_port_eol(site.pbx.sipport);
-  return model->family == LavaFamily::snr ? write_snr(phone, site, mac) : write_lv(phone, site, mac, *model);
+  const std::string path = site.paths.tftp_root() + plan.files[0];
+  return model.family == LavaFamily::snr ? write_snr(phone, site, path) : write_lv(phone, site, model, path);
 }
 
 }  // namespace autoprov

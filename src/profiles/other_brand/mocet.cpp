@@ -42,10 +42,16 @@ std::string mocet_directory_script(const Paths& paths, const std::string& phonet
 }
 
 // MOCET/<model>/<mac>.xml, one directory per model.
+ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths&) {
+  if (!model_dir_is_acceptable(phone.phonetype)) return {{}, {}, model_dir_refusal(phone.phonetype)};
+  return {{"MOCET/" + phone.phonetype + "/" + normalize_mac(phone.phonemac) + ".xml"}, {}, ""};
+}
+
 int write_mocet(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  if (!model_dir_is_acceptable(phone.phonetype)) {
-    report_refused_model_dir(site, phone.phonetype);
+  const ProfilePlan plan = mocet_plan(phone, site.paths);
+  if (!plan.refusal.empty()) {
+    site.console.line(plan.refusal);
     return 0;
   }
   const std::string script = mocet_directory_script(site.paths, phone.phonetype);
@@ -55,13 +61,11 @@ int write_mocet(const PhoneRecord& phone, Provisioner& site) {
     case ScriptRun::succeeded: break;
   }
 
-  const std::string mac = normalize_mac(phone.phonemac);
   strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + mac + ".xml";
   const std::string exten = xml_text(phone.l1exten);
   const std::string port = xml_text(site.pbx.sipport);
-  return write_profile(
-      site, path, fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
+  return write_profile(site, site.paths.tftp_root() + plan.files[0],
+                       fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
 }
 
 }  // namespace autoprov

@@ -6,11 +6,15 @@
 
 namespace autoprov {
 
+ProfilePlan yealink_plan(const PhoneRecord& phone, const Paths&) {
+  return {{normalize_mac(phone.phonemac) + ".cfg"}, {}, ""};
+}
+
 // <mac>.cfg: key = value lines for account 1 and the time server. The phone
 // insists on no blank before the password's '='; the time zone is fixed.
 int write_yealink(const PhoneRecord& phone, Provisioner& site) {
   if (provisioning_off(phone)) return 0;
-  const std::string path = site.paths.tftp_root() + normalize_mac(phone.phonemac) + ".cfg";
+  const std::string path = site.paths.tftp_root() + yealink_plan(phone, site.paths).files[0];
   strip_port_eol(site.pbx.sipport);
 
   const std::string& ip = site.pbx.IP;
