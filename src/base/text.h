@@ -19,6 +19,10 @@ inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char
 bool equals_ci_over(std::string_view text, std::string_view keyword, std::size_t n);
 
 std::string to_lower(std::string_view text);
+
+// How many single-character edits (insert, delete, replace) turn one text
+// into the other, letter case aside.
+std::size_t edit_distance(std::string_view a, std::string_view b);
 std::string to_upper(std::string_view text);
 
 // Replaces each "%s" of `pattern`, in order, with the next value. Values are

@@ -20,10 +20,10 @@ struct Writer {
 };
 
 // clang-format off
-constexpr Writer kHouseKeyValue   {"house brand Voxpanel",   key_value_plan,   write_house_key_value};
-constexpr Writer kHouseVoipConfig {"house brand",            voip_config_plan, write_house_voip_config};
-constexpr Writer kFanvilKeyValue  {"Fanvil Voxpanel",        key_value_plan,   write_fanvil_key_value};
-constexpr Writer kFanvilVoipConfig{"Fanvil",                 voip_config_plan, write_fanvil_voip_config};
+constexpr Writer kHouseKeyValue   {"house brand key-value",  key_value_plan,   write_house_key_value};
+constexpr Writer kHouseVoipConfig {"house brand VOIP CONFIG FILE", voip_config_plan, write_house_voip_config};
+constexpr Writer kFanvilKeyValue  {"Fanvil key-value",       key_value_plan,   write_fanvil_key_value};
+constexpr Writer kFanvilVoipConfig{"Fanvil VOIP CONFIG FILE", voip_config_plan, write_fanvil_voip_config};
 constexpr Writer kGrandstream     {"Grandstream",            grandstream_plan, write_grandstream};
 constexpr Writer kYealink         {"Yealink",                yealink_plan,     write_yealink};
 constexpr Writer kEscene          {"Escene",                 escene_plan,      write_escene};

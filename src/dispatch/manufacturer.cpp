@@ -42,6 +42,12 @@ ManufacturerCode manufacturer_code(std::string_view manufacturer) {
   return MAKER_UNKNOWN;
 }
 
+std::vector<std::string_view> manufacturer_keywords() {
+  std::vector<std::string_view> words;
+  for (const Keyword& k : kKeywords) words.push_back(k.text);
+  return words;
+}
+
 bool is_voxpanel(std::string_view phonetype) { return equals_ci_over(phonetype, "Voxpanel", 8); }
 
 bool is_cisco_79xx(std::string_view phonetype) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace autoprov {
 
@@ -22,6 +23,9 @@ enum ManufacturerCode : std::uint8_t {
 
 // The code of the first keyword that the manufacturer text matches.
 ManufacturerCode manufacturer_code(std::string_view manufacturer);
+
+// The keywords, in the order they are matched.
+std::vector<std::string_view> manufacturer_keywords();
 
 // Phone types that choose a model family within one manufacturer.
 bool is_voxpanel(std::string_view phonetype);

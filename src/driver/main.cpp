@@ -3,6 +3,7 @@
 #include "base/console.h"
 #include "base/paths.h"
 #include "base/shell.h"
+#include "driver/check.h"
 #include "driver/options.h"
 #include "driver/process.h"
 #include "driver/run.h"
@@ -16,11 +17,13 @@ int main(int argc, char** argv) {
     case Options::Action::help: (void)std::fputs(usage_text(), stdout); return 0;
     case Options::Action::version: (void)std::fputs(version_text(), stdout); return 0;
     case Options::Action::usage_error: std::printf("autoprov: %s (try --help)\n", options.error.c_str()); return 2;
-    case Options::Action::run: break;
+    case Options::Action::run:
+    case Options::Action::check: break;
   }
   Console console(stdout);
   SystemShell shell(console);
   const Paths paths(options.root);
   const AddressLookup lookup = options.address ? given_address(*options.address) : AddressLookup(get_local_ip);
+  if (options.action == Options::Action::check) return check_autoprov(paths, console, lookup);
   return run_autoprov(paths, console, shell, lookup);
 }

@@ -42,6 +42,7 @@ bool is_dotted_ipv4(const std::string& text) {
 Options::Action action_of(std::string_view arg) {
   if (arg == "--help" || arg == "-h") return Options::Action::help;
   if (arg == "--version") return Options::Action::version;
+  if (arg == "--check") return Options::Action::check;
   return Options::Action::usage_error;
 }
 
@@ -78,7 +79,7 @@ Options parse_options(int argc, const char* const* argv) {
     }
     const Options::Action action = action_of(arg);
     if (action == Options::Action::usage_error) return usage_error("unknown argument: " + std::string(arg));
-    if (action_given) return usage_error("only one of --help and --version may be given");
+    if (action_given) return usage_error("only one of --check, --help and --version may be given");
     action_given = true;
     options.action = action;
   }
@@ -89,10 +90,12 @@ Options parse_options(int argc, const char* const* argv) {
 }
 
 const char* usage_text() {
-  return "usage: autoprov [--root DIR] [--address ADDR]\n"
+  return "usage: autoprov [--check] [--root DIR] [--address ADDR]\n"
          "       autoprov --help | --version\n"
          "Writes the auto-provisioning profile of every phone in /etc/asterisk/phones.conf\n"
          "into /srv/tftpboot/ (emptied first).\n"
+         "  --check         show what a run would write and what is wrong with the phone\n"
+         "                  list, touching nothing (exit 0: no problem, 1: problems)\n"
          "  --root DIR      do the same with every fixed path below DIR (a staging tree)\n"
          "  --address ADDR  use ADDR as the PBX's IPv4 address instead of the LAN interface's\n"
          "  --help          show this text\n"

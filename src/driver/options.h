@@ -6,7 +6,7 @@
 namespace autoprov {
 
 struct Options {
-  enum class Action { run, help, version, usage_error } action = Action::run;
+  enum class Action { run, check, help, version, usage_error } action = Action::run;
   // Empty for the PBX's real paths; otherwise an absolute staging tree.
   std::string root;
   // The PBX's address given on the command line, in place of asking the

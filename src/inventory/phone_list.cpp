@@ -52,29 +52,48 @@ bool getstring(std::string& field, std::string_view line) {
   return true;
 }
 
-void read_key_line(PhoneRecord& record, std::string_view line) {
-  if (line.empty()) return;
+bool read_key_line(PhoneRecord& record, std::string_view line) {
+  if (line.empty()) return false;
   const char first = ascii_lower(line.front());  // a quick look before the full compare
   for (const Key& key : kKeys) {
     if (key.name.front() != first) continue;
     if (equals_ci_over(line, key.name, key.compare_length)) {
       getstring(record.*key.field, line);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
-PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
+std::vector<std::string_view> phone_list_keys() {
+  std::vector<std::string_view> names;
+  for (const Key& key : kKeys) names.push_back(key.name);
+  return names;
+}
+
+PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle, const LineObserver& observe) {
+  using Kind = PhoneListLine::Kind;
   PhoneListWalk walk;
   std::string line;
-  bool have = list.next(line);
+  std::size_t number = 0;
+  auto next = [&] {
+    const bool have = list.next(line);
+    if (have) ++number;
+    return have;
+  };
+  bool have = next();
   while (have) {
     if (!is_header(line)) {  // lines before the first section
-      have = list.next(line);
+      if (observe) observe({number, line, Kind::before_sections});
+      have = next();
       continue;
     }
+    if (observe) observe({number, line, Kind::header});
     PhoneRecord record;
-    while ((have = list.next(line)) && !is_header(line)) read_key_line(record, line);
+    while ((have = next()) && !is_header(line)) {
+      const bool key = read_key_line(record, line);
+      if (observe) observe({number, line, key ? Kind::key : Kind::other});
+    }
     if (list.failed()) break;
     walk.result = handle(record);
     ++walk.phones;

@@ -1,0 +1,186 @@
+#include "driver/check.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "driver/run.h"
+#include "support/recording_shell.h"
+
+namespace autoprov {
+namespace {
+
+class Check : public ::testing::Test {
+ protected:
+  Check() {
+    site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5062\r\n");
+    site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
+    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
+                                                                "<P20000 x/>\n");
+    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+  }
+  static std::optional<std::string> address(const std::string&) { return std::string("192.168.1.10"); }
+  int check(const std::string& phones) {
+    site.tree.write("etc/asterisk/phones.conf", phones);
+    return check_autoprov(site.paths, site.console, address);
+  }
+  // The lines after the settings and the section lines.
+  std::vector<std::string> problems() {
+    std::vector<std::string> out;
+    const std::string text = site.output();
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      if (line.rfind("problem: ", 0) == 0) out.push_back(line.substr(9));
+    }
+    return out;
+  }
+  testing::Site site;
+};
+
+const char kYealink201[] = "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n";
+
+TEST_F(Check, CleanListShowsSettingsAndFilesAndTouchesNothing) {
+  site.tree.write("srv/tftpboot/old.cfg", "stale");
+  EXPECT_EQ(check(std::string(kYealink201) + "[202]\nen_provision=no\nmanufacturer=htek\n"), 0);
+  EXPECT_EQ(site.output(),
+            "SIP port: 5062\n"
+            "interface: eth0\n"
+            "address: 192.168.1.10\n"
+            "[201] line 1: Yealink: 001565aabb01.cfg\n"
+            "[202] line 6: Htek: nothing, switched off\n"
+            "no problems\n");
+  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(site.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
+  EXPECT_EQ(site.tree.list("etc"), (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/",
+                                                             "asterisk/autoPro_cfg/lava/",
+                                                             "asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                                                             "asterisk/phones.conf", "asterisk/sip.conf",
+                                                             "asterisk/udhcpd_gui.conf"}));
+}
+
+struct ProblemCase {
+  const char* name;
+  const char* phones;
+  std::vector<std::string> problems;
+};
+
+const ProblemCase kProblemCases[] = {
+    {"SameFileTwice",
+     "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=a\n"
+     "[202]\nmanufacturer=Yealink\nphonemac=001565aabb01\nl1exten=202\nl1secret=b\n",
+     {"[202] line 6: writes 001565aabb01.cfg, as [201] line 1 does, so the earlier profile is lost; give each phone "
+      "its own phonemac"}},
+    {"UnknownManufacturerNearAKeyword", "[201]\nmanufacturer=lava\nphonemac=001565AABB01\n",
+     {"[201] line 1: manufacturer 'lava' is unknown; did you mean 'Lava telecom'?"}},
+    {"MisspeltManufacturer", "[201]\nmanufacturer=Yaelink\nphonemac=001565AABB01\n",
+     {"[201] line 1: manufacturer 'Yaelink' is unknown; did you mean 'yealink'?"}},
+    {"UnknownKey", "[201]\nmanufaturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
+     {"[201] line 1: 'manufaturer' is no phone list key and is ignored; did you mean 'manufacturer'?",
+      "[201] line 1: no manufacturer is set; add a manufacturer= line"}},
+    {"KeyNotInColumnOne", "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\n l1secret=pw\n",
+     {"[201] line 1: ' l1secret' is no phone list key and is ignored; did you mean 'l1secret' (keys begin in column "
+      "1)?",
+      "[201] line 1: l1secret is empty, so the phone cannot register; set it"}},
+    {"HeaderWithLeadingBlank",
+     "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n [202]\nl1exten=202\n",
+     {"line 6: ' [202]' is no section header because it does not begin in column 1, so its keys go to [201] line 1; "
+      "remove the leading blanks"}},
+    {"ByteOrderMark", "\xEF\xBB\xBF[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
+     {"line 1: the file begins with a UTF-8 byte order mark, which hides what the line holds; save the phone list "
+      "without it",
+      "line 2: 'manufacturer=yealink' stands before the first section header and is ignored; move it below a "
+      "[header]",
+      "line 3: 'phonemac=001565AABB01' stands before the first section header and is ignored; move it below a "
+      "[header]",
+      "line 4: 'l1exten=201' stands before the first section header and is ignored; move it below a [header]",
+      "line 5: 'l1secret=pw' stands before the first section header and is ignored; move it below a [header]"}},
+    {"MacWithSeparators", "[201]\nmanufacturer=grandstream\nphonemac=00:0b:82:aa:bb:01\nl1exten=201\nl1secret=pw\n",
+     {"[201] line 1: phonemac '00:0b:82:aa:bb:01' holds separators, so a run writes cfg00:0b:82:aa:.xml but the "
+      "phone fetches cfg000b82aabb01.xml; write it as 000b82aabb01"}},
+    {"MacThatIsNoMac", "[201]\nmanufacturer=yealink\nphonemac=desk201\nl1exten=201\nl1secret=pw\n",
+     {"[201] line 1: phonemac 'desk201' is not 12 hex digits, so a run writes desk201.cfg, which no phone fetches "
+      "(they fetch names such as 001122aabbcc.cfg); write the phone's MAC as 12 hex digits"}},
+    {"EmptyAccount", "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\n",
+     {"[201] line 1: l1exten is empty, so the phone cannot register; set it",
+      "[201] line 1: l1secret is empty, so the phone cannot register; set it"}},
+    {"LavaTemplateMissing",
+     "[201]\nmanufacturer=Lava telecom\nphonetype=LV-4SC(-P)\nphonemac=00D0A1AABB01\nl1exten=201\nl1secret=pw\n",
+     {"[201] line 1: TREE/etc/asterisk/autoPro_cfg/lava/LV-4SC(-P) is missing, so a run writes no profile for this "
+      "phone; put the model's template there"}},
+    {"LavaModelUnsupported", "[201]\nmanufacturer=Lava telecom\nphonetype=LV-9\nphonemac=00D0A1AABB01\n",
+     {"[201] line 1: a run skips this phone: Sorry,the phone type you selected is not supported!"}},
+    {"RefusedValues",
+     "[201]\nmanufacturer=mocet\nphonetype=../x\nphonemac=0019F3AABB01\n"
+     "[202]\nmanufacturer=yealink\nphonemac=\nl1exten=202\n",
+     {"[201] line 1: a run skips this phone: The phonetype '../x' cannot name a model directory, phone skipped.",
+      "[202] line 5: a run skips this phone: The phone '202' has no phonemac, phone skipped."}},
+};
+
+class CheckProblems : public Check, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(CheckProblems, OneLinePerProblemNamingItsSection) {
+  EXPECT_EQ(check(GetParam().phones), 1);
+  std::vector<std::string> expected;
+  for (std::string line : GetParam().problems) {
+    const std::size_t at = line.find("TREE");
+    if (at != std::string::npos) line.replace(at, 4, site.tree.root());
+    expected.push_back(line);
+  }
+  EXPECT_EQ(problems(), expected);
+  EXPECT_NE(site.output().find("\n" + std::to_string(expected.size()) + " problem(s)\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneLists, CheckProblems, ::testing::ValuesIn(kProblemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
+  const int status = check_autoprov(site.paths, site.console, [](const std::string&) { return std::nullopt; });
+  EXPECT_EQ(status, 1);
+  const std::string list = site.tree.root() + "/etc/asterisk/phones.conf";
+  EXPECT_EQ(site.output(), "SIP port: 5062\ninterface: eth0\naddress: none\nFile: " + list +
+                               " is not open ,fail.\n"
+                               "problem: interface eth0: it has no IPv4 address, so a run changes nothing; check "
+                               "udhcpd_gui.conf and the interface\n"
+                               "problem: " +
+                               list + ": no phone list can be read, so a run changes nothing\n2 problem(s)\n");
+}
+
+// The files --check names are the files a run writes, for every maker and
+// model family.
+TEST_F(Check, FilesAreThoseARunWrites) {
+  const char* const families[][2] = {
+      {"talvo", "Q50"},        {"planet", "Q59"},      {"dlink", "Voxpanel"},       {"Fanvil", "X3S"},
+      {"Fanvil", "Voxpanel"},  {"grandstream", "GXP"}, {"yealink", "T21"},          {"escene", "ES"},
+      {"Qtech", "Q"},          {"akuvox", "R50"},      {"mocet", "IP3062"},         {"cisco", "7941G"},
+      {"cisco", "7911"},       {"cisco", "SPA504G"},   {"htek", "UC912"},           {"Lava telecom", "SNR-VP-51(P)"},
+      {"Lava telecom", "LV-2SB(-P)"},
+  };
+  std::string phones;
+  int n = 10;
+  for (const auto& family : families) {
+    const std::string id = std::to_string(++n);
+    phones += "[" + id + "]\nmanufacturer=" + family[0] + "\nphonetype=" + family[1] + "\nphonemac=0011223344" + id +
+              "\nl1exten=201\nl1secret=pw\n";
+  }
+  EXPECT_EQ(check(phones), 0) << site.output();
+  std::set<std::string> named;
+  const std::string out = site.output();
+  for (std::size_t at = out.find("\n["); at != std::string::npos; at = out.find("\n[", at + 1)) {
+    const std::size_t files = out.find(": ", out.find(": ", at) + 2) + 2;
+    std::string list = out.substr(files, out.find('\n', files) - files);
+    for (std::size_t start = 0, end; start <= list.size(); start = end + 1) {
+      end = list.find(' ', start);
+      if (end == std::string::npos) end = list.size();
+      named.insert(list.substr(start, end - start));
+    }
+  }
+  EXPECT_EQ(run_autoprov(site.paths, site.console, site.shell, address), 0);
+  std::set<std::string> written;
+  for (const std::string& f : site.tree.list("srv/tftpboot"))
+    if (f.back() != '/') written.insert(f);
+  EXPECT_EQ(named, written);
+}
+
+}  // namespace
+}  // namespace autoprov
