@@ -15,8 +15,9 @@ class Check : public ::testing::Test {
   Check() {
     site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5062\r\n");
     site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
-    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
-                                                                "<P20000 x/>\n");
+    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                    "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
+                    "<P20000 x/>\n");
     site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
   }
   static std::optional<std::string> address(const std::string&) { return std::string("192.168.1.10"); }
@@ -52,11 +53,10 @@ TEST_F(Check, CleanListShowsSettingsAndFilesAndTouchesNothing) {
             "no problems\n");
   EXPECT_TRUE(site.shell.commands.empty());
   EXPECT_EQ(site.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
-  EXPECT_EQ(site.tree.list("etc"), (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/",
-                                                             "asterisk/autoPro_cfg/lava/",
-                                                             "asterisk/autoPro_cfg/lava/LV-2SB(-P)",
-                                                             "asterisk/phones.conf", "asterisk/sip.conf",
-                                                             "asterisk/udhcpd_gui.conf"}));
+  EXPECT_EQ(site.tree.list("etc"),
+            (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
+                                      "asterisk/autoPro_cfg/lava/LV-2SB(-P)", "asterisk/phones.conf",
+                                      "asterisk/sip.conf", "asterisk/udhcpd_gui.conf"}));
 }
 
 struct ProblemCase {
@@ -71,14 +71,18 @@ const ProblemCase kProblemCases[] = {
      "[202]\nmanufacturer=Yealink\nphonemac=001565aabb01\nl1exten=202\nl1secret=b\n",
      {"[202] line 6: writes 001565aabb01.cfg, as [201] line 1 does, so the earlier profile is lost; give each phone "
       "its own phonemac"}},
-    {"UnknownManufacturerNearAKeyword", "[201]\nmanufacturer=lava\nphonemac=001565AABB01\n",
+    {"UnknownManufacturerNearAKeyword",
+     "[201]\nmanufacturer=lava\nphonemac=001565AABB01\n",
      {"[201] line 1: manufacturer 'lava' is unknown; did you mean 'Lava telecom'?"}},
-    {"MisspeltManufacturer", "[201]\nmanufacturer=Yaelink\nphonemac=001565AABB01\n",
+    {"MisspeltManufacturer",
+     "[201]\nmanufacturer=Yaelink\nphonemac=001565AABB01\n",
      {"[201] line 1: manufacturer 'Yaelink' is unknown; did you mean 'yealink'?"}},
-    {"UnknownKey", "[201]\nmanufaturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
+    {"UnknownKey",
+     "[201]\nmanufaturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
      {"[201] line 1: 'manufaturer' is no phone list key and is ignored; did you mean 'manufacturer'?",
       "[201] line 1: no manufacturer is set; add a manufacturer= line"}},
-    {"KeyNotInColumnOne", "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\n l1secret=pw\n",
+    {"KeyNotInColumnOne",
+     "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\n l1secret=pw\n",
      {"[201] line 1: ' l1secret' is no phone list key and is ignored; did you mean 'l1secret' (keys begin in column "
       "1)?",
       "[201] line 1: l1secret is empty, so the phone cannot register; set it"}},
@@ -86,7 +90,8 @@ const ProblemCase kProblemCases[] = {
      "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n [202]\nl1exten=202\n",
      {"line 6: ' [202]' is no section header because it does not begin in column 1, so its keys go to [201] line 1; "
       "remove the leading blanks"}},
-    {"ByteOrderMark", "\xEF\xBB\xBF[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
      {"line 1: the file begins with a UTF-8 byte order mark, which hides what the line holds; save the phone list "
       "without it",
       "line 2: 'manufacturer=yealink' stands before the first section header and is ignored; move it below a "
@@ -95,20 +100,24 @@ const ProblemCase kProblemCases[] = {
       "[header]",
       "line 4: 'l1exten=201' stands before the first section header and is ignored; move it below a [header]",
       "line 5: 'l1secret=pw' stands before the first section header and is ignored; move it below a [header]"}},
-    {"MacWithSeparators", "[201]\nmanufacturer=grandstream\nphonemac=00:0b:82:aa:bb:01\nl1exten=201\nl1secret=pw\n",
+    {"MacWithSeparators",
+     "[201]\nmanufacturer=grandstream\nphonemac=00:0b:82:aa:bb:01\nl1exten=201\nl1secret=pw\n",
      {"[201] line 1: phonemac '00:0b:82:aa:bb:01' holds separators, so a run writes cfg00:0b:82:aa:.xml but the "
       "phone fetches cfg000b82aabb01.xml; write it as 000b82aabb01"}},
-    {"MacThatIsNoMac", "[201]\nmanufacturer=yealink\nphonemac=desk201\nl1exten=201\nl1secret=pw\n",
+    {"MacThatIsNoMac",
+     "[201]\nmanufacturer=yealink\nphonemac=desk201\nl1exten=201\nl1secret=pw\n",
      {"[201] line 1: phonemac 'desk201' is not 12 hex digits, so a run writes desk201.cfg, which no phone fetches "
       "(they fetch names such as 001122aabbcc.cfg); write the phone's MAC as 12 hex digits"}},
-    {"EmptyAccount", "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\n",
+    {"EmptyAccount",
+     "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\n",
      {"[201] line 1: l1exten is empty, so the phone cannot register; set it",
       "[201] line 1: l1secret is empty, so the phone cannot register; set it"}},
     {"LavaTemplateMissing",
      "[201]\nmanufacturer=Lava telecom\nphonetype=LV-4SC(-P)\nphonemac=00D0A1AABB01\nl1exten=201\nl1secret=pw\n",
      {"[201] line 1: TREE/etc/asterisk/autoPro_cfg/lava/LV-4SC(-P) is missing, so a run writes no profile for this "
       "phone; put the model's template there"}},
-    {"LavaModelUnsupported", "[201]\nmanufacturer=Lava telecom\nphonetype=LV-9\nphonemac=00D0A1AABB01\n",
+    {"LavaModelUnsupported",
+     "[201]\nmanufacturer=Lava telecom\nphonetype=LV-9\nphonemac=00D0A1AABB01\n",
      {"[201] line 1: a run skips this phone: Sorry,the phone type you selected is not supported!"}},
     {"RefusedValues",
      "[201]\nmanufacturer=mocet\nphonetype=../x\nphonemac=0019F3AABB01\n"
@@ -150,10 +159,22 @@ TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
 // model family.
 TEST_F(Check, FilesAreThoseARunWrites) {
   const char* const families[][2] = {
-      {"talvo", "Q50"},        {"planet", "Q59"},      {"dlink", "Voxpanel"},       {"Fanvil", "X3S"},
-      {"Fanvil", "Voxpanel"},  {"grandstream", "GXP"}, {"yealink", "T21"},          {"escene", "ES"},
-      {"Qtech", "Q"},          {"akuvox", "R50"},      {"mocet", "IP3062"},         {"cisco", "7941G"},
-      {"cisco", "7911"},       {"cisco", "SPA504G"},   {"htek", "UC912"},           {"Lava telecom", "SNR-VP-51(P)"},
+      {"talvo", "Q50"},
+      {"planet", "Q59"},
+      {"dlink", "Voxpanel"},
+      {"Fanvil", "X3S"},
+      {"Fanvil", "Voxpanel"},
+      {"grandstream", "GXP"},
+      {"yealink", "T21"},
+      {"escene", "ES"},
+      {"Qtech", "Q"},
+      {"akuvox", "R50"},
+      {"mocet", "IP3062"},
+      {"cisco", "7941G"},
+      {"cisco", "7911"},
+      {"cisco", "SPA504G"},
+      {"htek", "UC912"},
+      {"Lava telecom", "SNR-VP-51(P)"},
       {"Lava telecom", "LV-2SB(-P)"},
   };
   std::string phones;

@@ -195,11 +195,13 @@ TEST_F(Dispatch, MacThatCannotNameThePhonesOwnFileIsRefused) {
       {"cisco", "..", "The phonemac '..' of phone '201' begins with '.', phone skipped."},
       {"talvo", ".", "The phonemac '.' of phone '201' begins with '.', phone skipped."},
       {"akuvox", "00 11", "The phonemac '00 11' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
-      {"escene", "\xc3\xa9", "The phonemac '\xc3\xa9' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
+      {"escene", "\xc3\xa9",
+       "The phonemac '\xc3\xa9' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
       // Only the first 12 characters name the file; Cisco files carry all of it.
       {"yealink", "001122AABBCC ", ""},
-      {"cisco", "001122AABBCC ", "The phonemac '001122AABBCC ' may only hold letters, digits, ':', '-', '.' and '_', "
-                                 "phone skipped."},
+      {"cisco", "001122AABBCC ",
+       "The phonemac '001122AABBCC ' may only hold letters, digits, ':', '-', '.' and '_', "
+       "phone skipped."},
       {"yealink", "00:11:22:aa:bb:cc", ""},
       {"yealink", "0011.22aa.bbcc", ""},
   };

@@ -128,8 +128,9 @@ TEST_P(HostileInput, RunsNothingAndWritesNothingOutsideTheTftpRoot) {
   if (field != "phonemac" && field != "phonetype") {
     EXPECT_NE(site.tree.read("srv/tftpboot/0011223344" + std::to_string(11)).find("\nTime Zone          :46\n"),
               std::string::npos);
-    EXPECT_NE(site.tree.read("srv/tftpboot/0011223344" + std::to_string(12) + ".cfg").find("\nTime Zone          :22\n"),
-              std::string::npos);
+    EXPECT_NE(
+        site.tree.read("srv/tftpboot/0011223344" + std::to_string(12) + ".cfg").find("\nTime Zone          :22\n"),
+        std::string::npos);
   }
   EXPECT_EQ(files_outside_tftp_root(), before);
   const std::string out = site.output();

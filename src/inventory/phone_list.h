@@ -29,7 +29,7 @@ using PhoneHandler = std::function<int(const PhoneRecord&)>;
 // One line of the phone list as the walk reads it.
 struct PhoneListLine {
   enum class Kind { before_sections, header, key, other };
-  std::size_t number;  // from 1
+  std::size_t number;     // from 1
   std::string_view text;  // with its line ending
   Kind kind;
 };

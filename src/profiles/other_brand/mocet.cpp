@@ -64,8 +64,9 @@ int write_mocet(const PhoneRecord& phone, Provisioner& site) {
   strip_port_eol(site.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
   const std::string port = xml_text(site.pbx.sipport);
-  return write_profile(site, site.paths.tftp_root() + plan.files[0],
-                       fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
+  return write_profile(
+      site, site.paths.tftp_root() + plan.files[0],
+      fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
 }
 
 }  // namespace autoprov
