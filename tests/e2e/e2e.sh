@@ -360,6 +360,24 @@ $RELEASE_NOTES" "$C/stdout"
   expect_eq "TFTP root" "0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg cfg00d0a1aabb03.xml " "$(tftp_tree)"
   grep -q '^Time Zone          :22$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone not from ntp.conf"
   ;;
+busybox)
+  # The scripts with BusyBox's sed, awk, expr, cp... and its sh for the
+  # commands: the same profiles, messages and trace lines.
+  command -v busybox >/dev/null || skip "needs busybox"
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/srv/." "$C/in/srv/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  IFACES="eth0=192.168.1.10/24" BUSYBOX=1 RUN='/bin/sh --help 2>&1 | head -1 | cut -d" " -f1 > /usr/local/host/sh
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin /bin/sh -c "readlink -f \$(command -v sed)" > /usr/local/host/sed
+autoprov' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "/bin/sh" "BusyBox" "$(cat "$C/sh" 2>/dev/null)"
+  expect_eq "sed" "$(readlink -f "$(command -v busybox)")" "$(cat "$C/sed" 2>/dev/null)"
+  expect_file "$(cat "$here/full_run/expected/stdout")
+" "$C/stdout"
+  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
+    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  ;;
 *)
   echo "unknown case: $case_name"
   exit 2

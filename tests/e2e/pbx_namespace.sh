@@ -10,6 +10,8 @@
 #   FULL_ETC=1                 /etc (its changes) on a file system with no room left
 #   TFTP_SIZE=64k              /srv/tftpboot on a tmpfs of that size
 #   DEV_FULL="a b"             /dev/full bound over these paths below /srv/tftpboot
+#   BUSYBOX=1                  BusyBox's applets in place of /bin/sh and of every tool the
+#                              scripts call but GNU grep and bash, as on a BusyBox firmware
 #   RUN='...'                  how to start the tool (default: autoprov, its output to
 #                              CASE_DIR/stdout); run by bash in /, with the PBX's PATH
 #   SERVE_TFTP=1               afterwards serve /srv/tftpboot with tftpd-hpa on 127.0.0.1 and
@@ -24,6 +26,7 @@ pbx_run() {
   chmod 1777 "$case_dir/out/tmp"  # as /tmp is
   CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV EMULATOR=${EMULATOR:-} IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} \
   SERVE_TFTP=${SERVE_TFTP:-} FULL_ETC=${FULL_ETC:-} TFTP_SIZE=${TFTP_SIZE:-} DEV_FULL=${DEV_FULL:-} RUN=${RUN:-autoprov} \
+  BUSYBOX=${BUSYBOX:-} \
     unshare --mount --net --fork bash -s <<'INNER'
 set -eu
 mount --make-rprivate /
@@ -83,6 +86,16 @@ for iface in $IFACES; do
 done
 [ -n "$RO_ETC" ] && mount -o remount,ro /etc
 [ -z "$FULL_ETC" ] || dd if=/dev/zero of=/usr/local/layer/upper/.filler bs=4k 2>/dev/null || true
+if [ -n "$BUSYBOX" ]; then
+  # /usr/sbin comes first in the PATH the tool gives its commands.
+  mkdir -p /usr/local/busybox
+  for applet in sed awk expr cp tr wc cat mkdir chmod rm stat; do
+    ln -s "$(command -v busybox)" "/usr/local/busybox/$applet"
+  done
+  cp "$(command -v busybox)" /usr/local/busybox.sh
+  mount --bind /usr/local/busybox /usr/sbin
+  mount --bind /usr/local/busybox.sh "$(readlink -f /bin/sh)"
+fi
 
 cd /
 set +e
