@@ -89,7 +89,7 @@ done
 if [ -n "$BUSYBOX" ]; then
   # /usr/sbin comes first in the PATH the tool gives its commands.
   mkdir -p /usr/local/busybox
-  for applet in sed awk expr cp tr wc cat mkdir chmod rm stat; do
+  for applet in sed awk expr cp tr wc cat mkdir chmod rm ls; do
     ln -s "$(command -v busybox)" "/usr/local/busybox/$applet"
   done
   cp "$(command -v busybox)" /usr/local/busybox.sh

@@ -7,7 +7,7 @@ namespace autoprov::testing {
 inline constexpr char kQuarterHourScriptOnPbx[] = R"SH(#! /bin/bash
 
 # Only a file that root owns and no one else may write is read as shell text.
-trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && case `ls -ld "$1"` in ?????w*|????????w*) false;; esac; }
 
 if trusted /tmp/ntp.conf.val;then
    . /tmp/ntp.conf.val
@@ -138,7 +138,7 @@ fi
 inline constexpr char kZoneTableScriptOnPbx[] = R"SH(#! /bin/bash
 
 # Only a file that root owns and no one else may write is read as shell text.
-trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && case `ls -ld "$1"` in ?????w*|????????w*) false;; esac; }
 
 if trusted /tmp/ntp.conf.val;then
    . /tmp/ntp.conf.val

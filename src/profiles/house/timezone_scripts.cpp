@@ -11,7 +11,7 @@ namespace {
 constexpr char kQuarterHourScript[] = R"SH(#! /bin/bash
 
 # Only a file that root owns and no one else may write is read as shell text.
-trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && case `ls -ld "$1"` in ?????w*|????????w*) false;; esac; }
 
 if trusted @TMP@ntp.conf.val;then
    . @TMP@ntp.conf.val
@@ -144,7 +144,7 @@ fi
 constexpr char kZoneTableScript[] = R"SH(#! /bin/bash
 
 # Only a file that root owns and no one else may write is read as shell text.
-trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && [ $((0$(stat -c %a "$1") & 022)) = 0 ]; }
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && case `ls -ld "$1"` in ?????w*|????????w*) false;; esac; }
 
 if trusted @TMP@ntp.conf.val;then
    . @TMP@ntp.conf.val
