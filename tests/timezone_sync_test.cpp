@@ -180,7 +180,9 @@ TEST_F(TimezoneSync, TmpFilesOthersCouldWriteAreNotTrusted) {
   const std::string val = site.tree.path("tmp/ntp.conf.val");
   for (const mode_t mode : {0644, 0620, 0602}) {  // someone else's; writable by the group; by anyone
     site.tree.write("tmp/ntp.conf.val", "TIMEZONE=5; touch " + canary + "\n");
-    if (mode == 0644) ASSERT_EQ(::chown(val.c_str(), 65534, 65534), 0);
+    if (mode == 0644) {
+      ASSERT_EQ(::chown(val.c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(::chmod(val.c_str(), mode), 0);
     std::filesystem::remove(site.tree.path("tmp/provision.ntp.conf"));
     std::filesystem::create_symlink(site.tree.path("victim"), site.tree.path("tmp/provision.ntp.conf"));
