@@ -69,14 +69,19 @@ void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& ou
   DIR* stream = ::fdopendir(dir);
   if (!stream) {
     (void)::close(dir);
+    outcome.unreadable = true;
     return;
   }
-  while (const dirent* entry = ::readdir(stream)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(stream);
+    if (!entry) break;
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!all && name.front() == '.') continue;
     remove_entry(dir, entry->d_name, shown + std::string(name), outcome);
   }
+  if (errno != 0) outcome.unreadable = true;  // what could not be listed stays
   (void)::closedir(stream);
 }
 

@@ -25,7 +25,7 @@ FileWrite write_private_file(const std::string& path, std::string_view text);
 struct ClearOutcome {
   std::size_t not_removed = 0;
   std::string first;        // the path of the first entry that stayed
-  bool unreadable = false;  // the directory itself could not be read
+  bool unreadable = false;  // a directory could not be opened or listed
 };
 
 // Removes what "rm -rf DIR/*" removes: every entry of `dir` whose name does
