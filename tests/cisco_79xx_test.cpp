@@ -65,6 +65,27 @@ TEST_F(Cisco79xx, DialPlanThatCannotBeCreatedMeansNoDeviceFile) {
   EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\n");
 }
 
+// One dial plan serves every 79xx phone of a run: written by the first, and
+// again only when its write failed or another profile took its name.
+TEST_F(Cisco79xx, DialPlanIsWrittenOncePerRun) {
+  site.tree.mkdir("srv/tftpboot/dialplan.xml");  // in the way of the first phone
+  EXPECT_EQ(provision(phone("7941", "001A2B3C4D01")), -1);
+  std::filesystem::remove(site.tree.path("srv/tftpboot/dialplan.xml"));
+  EXPECT_EQ(provision(phone("7941", "001A2B3C4D02")), 0);
+  EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
+  site.tree.write("srv/tftpboot/dialplan.xml", "written once");
+  EXPECT_EQ(provision(phone("7911", "001A2B3C4D03")), 0);
+  EXPECT_EQ(tftp("dialplan.xml"), "written once");
+
+  PhoneRecord house = WriterTest::phone("talvo", "Q50", "dialplan.xml");
+  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+  EXPECT_EQ(provision(house), 0);
+  EXPECT_NE(tftp("dialplan.xml"), kDialPlan);
+  EXPECT_EQ(provision(phone("7945", "001A2B3C4D04")), 0);
+  EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
+  EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\neast digit 1 num 8 zone 56\n");
+}
+
 TEST_F(Cisco79xx, DeviceFileThatCannotBeCreatedLeavesTheDialPlan) {
   site.tree.mkdir("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");  // a directory in its way
   EXPECT_EQ(provision(phone("7941")), -1);

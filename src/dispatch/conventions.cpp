@@ -28,6 +28,11 @@ void report_cannot_write(Provisioner& site, const std::string& path) {
 }
 
 int write_profile(Provisioner& site, const std::string& path, std::string_view text, const std::string& reported) {
+  // A house-brand phone whose MAC reads "dialplan.xml" takes the dial plan's
+  // name; the next 79xx phone must write the dial plan again.
+  if (site.dial_plan_written && path.size() == site.paths.tftp_root().size() + 12 &&
+      path.compare(path.size() - 12, 12, "dialplan.xml") == 0)
+    site.dial_plan_written = false;
   switch (write_whole_file(path, text)) {
     case FileWrite::written: return 0;
     case FileWrite::cannot_open: report_cannot_open(site, reported); return -1;

@@ -23,6 +23,9 @@ struct Provisioner {
   PbxSettings& pbx;
   Console& console;
   Shell& shell;
+  // The 79xx dial plan is the same bytes for every phone: written once a
+  // run, unless something else wrote over it since.
+  bool dial_plan_written = false;
 };
 
 }  // namespace autoprov

@@ -205,9 +205,12 @@ int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site) {
   const ProfilePlan plan = cisco_79xx_plan(phone, site.paths);
 
   // Written whole or not at all: a cut-off dial plan counts as none.
-  if (write_whole_file(site.paths.tftp_root() + plan.files[1], kDialPlan) != FileWrite::written) {
-    site.console.line("cannot creat dialplan.xml file,please check.");
-    return -1;
+  if (!site.dial_plan_written) {
+    if (write_whole_file(site.paths.tftp_root() + plan.files[1], kDialPlan) != FileWrite::written) {
+      site.console.line("cannot creat dialplan.xml file,please check.");
+      return -1;
+    }
+    site.dial_plan_written = true;
   }
 
   strip_port_eol(site.pbx.sipport);
