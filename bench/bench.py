@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Measures autoprov's cost per phone against a floor that does only the same
-file writes and shell commands, for single-maker and mixed phone lists.
+"""Measures autoprov's cost per phone against the floor: the least work
+that leaves the same tree.
 
 For every group and size it runs the release build with --root on a staging
-tree and reports wall time per phone, the tool's own user+system time and
-that of the whole run (its shell commands included), the tool's peak
-resident memory, the child processes per phone (from an strace pass), and
-the ratio tool/floor. The floor replays the write and command events that
-the strace pass recorded (bench/floor.c).
+tree that holds the tree of a previous run (as a re-run on the PBX finds it)
+and reports wall time per phone, the tool's own user+system time and that of
+the whole run (its shell commands included), the tool's peak resident memory,
+the child processes per phone (from an strace pass), and the ratio tool/floor.
+The floor (bench/floor.c) empties the TFTP root with unlinkat, writes each
+file the tool wrote exactly once with its final bytes, and runs the same
+shell commands with their scripts; nothing more.
 """
 import argparse
 import os
@@ -37,7 +39,7 @@ def build():
     subprocess.run(["cc", "-O2", "-o", FLOOR, os.path.join(HERE, "floor.c")], check=True)
 
 
-def stage(group, n, interface):
+def stage(group, n):
     root = os.path.join(WORK, f"stage-{group}-{n}")
     shutil.rmtree(root, ignore_errors=True)
     asterisk = os.path.join(root, "etc", "asterisk")
@@ -48,7 +50,7 @@ def stage(group, n, interface):
     with open(os.path.join(asterisk, "sip.conf"), "w") as f:
         f.write("[general]\nudpbindaddr=0.0.0.0:5060\n")
     with open(os.path.join(asterisk, "udhcpd_gui.conf"), "w") as f:
-        f.write(f"interface {interface}\n")
+        f.write("interface eth0\n")
     with open(os.path.join(asterisk, "phones.conf"), "w") as f:
         f.write(phone_list(group, n))
     with open(os.path.join(root, "tmp", "ntp.conf.val"), "w") as f:
@@ -56,20 +58,34 @@ def stage(group, n, interface):
     return root
 
 
-def empty_tftp_root(root):
-    """Every run starts as a real one would after the previous run's files are gone."""
-    tftp = os.path.join(root, "srv", "tftpboot")
-    shutil.rmtree(tftp)
-    os.makedirs(tftp)
+def tool_command(root):
+    return [TOOL, "--root", root, "--address", "192.168.1.10"]
+
+
+def tftp(root):
+    return os.path.join(root, "srv", "tftpboot")
+
+
+def keep_final_tree(root):
+    """The tree a run left, kept to start every measured run from it."""
+    final = os.path.join(root, "final")
+    shutil.rmtree(final, ignore_errors=True)
+    shutil.copytree(tftp(root), final, symlinks=True)
+
+
+def restore_previous_tree(root):
+    """Every run starts as a re-run on the PBX would: the previous run's tree in place."""
+    shutil.rmtree(tftp(root))
+    shutil.copytree(os.path.join(root, "final"), tftp(root), symlinks=True)
 
 
 def timed_run(root):
     """Wall seconds and the CPU seconds of the whole run, shell commands included."""
-    empty_tftp_root(root)
+    restore_previous_tree(root)
     with open(os.path.join(root, "stdout"), "w") as out:
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
-        subprocess.run([TOOL, "--root", root], stdout=out, stderr=subprocess.STDOUT, check=False)
+        subprocess.run(tool_command(root), stdout=out, stderr=subprocess.STDOUT, check=False)
         wall = time.perf_counter() - start
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
@@ -79,11 +95,11 @@ def sampled_run(root):
     """The tool's own CPU seconds (its children excluded), the wall seconds of
     that run and its peak RSS in KiB, read from /proc while it runs; a separate
     run, since the sampling costs time."""
-    empty_tftp_root(root)
+    restore_previous_tree(root)
     own_cpu, peak_kib = 0.0, 0
     start = time.perf_counter()
     with open(os.path.join(root, "stdout"), "w") as out:
-        proc = subprocess.Popen([TOOL, "--root", root], stdout=out, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen(tool_command(root), stdout=out, stderr=subprocess.STDOUT)
         while proc.poll() is None:
             try:
                 with open(f"/proc/{proc.pid}/stat") as f:
@@ -102,15 +118,20 @@ def unhex(text):
 
 
 def strace_run(root, events_path):
-    """Records the tool's file writes and shell commands; counts all execve calls."""
+    """Records the tool's file writes, removals and shell commands, counts all
+    execve calls, and turns them into the floor's events: the TFTP root
+    emptied, each file written once with its final bytes, the commands with
+    their scripts."""
     trace = os.path.join(root, "trace")
-    empty_tftp_root(root)
+    restore_previous_tree(root)
     subprocess.run(["strace", "-f", "-qq", "-xx", "-s", "100000000", "-o", trace,
-                    "-e", "trace=openat,write,close,execve", TOOL, "--root", root],
+                    "-e", "trace=openat,write,close,execve,unlink,unlinkat"] + tool_command(root),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     tool_pid = None
     open_files = {}
-    events = []  # (kind, path, data) in order
+    written = set()
+    tftp_prefix = tftp(root).encode() + b"/"
+    events = [("D", tftp_prefix, b"")]
     children = shell_commands = 0
     with open(trace) as f:
         for line in f:
@@ -125,11 +146,11 @@ def strace_run(root, events_path):
                         argv = [unhex(a) for a in re.findall(r'"((?:\\x[0-9a-f]{2})*)"', args.group(1))]
                         if len(argv) == 3 and argv[1] == b"-c":
                             shell_commands += 1
-                            events.append(("C", b"", argv[2]))
+                            events.append(("C", argv[2], b""))
                 continue
             if pid != tool_pid:
                 continue
-            m = re.match(r'openat\(AT_FDCWD, "([^"]*)", O_WRONLY\|O_CREAT\|O_TRUNC(?:\|O_CLOEXEC)?, 0666\) = (\d+)', call)
+            m = re.match(r'openat\(AT_FDCWD, "([^"]*)", O_WRONLY\|O_CREAT[A-Z_|]*, 0[0-7]+\) = (\d+)', call)
             if m:
                 open_files[m.group(2)] = [unhex(m.group(1)), bytearray()]
                 continue
@@ -140,31 +161,43 @@ def strace_run(root, events_path):
             m = re.match(r"close\((\d+)\)", call)
             if m and m.group(1) in open_files:
                 path, data = open_files.pop(m.group(1))
+                if path.startswith(tftp_prefix):
+                    if path in written:
+                        continue  # the floor writes each file once
+                    written.add(path)
+                    with open(path, "rb") as final:  # the bytes the run left
+                        data = final.read()
                 events.append(("F", path, bytes(data)))
+                continue
+            m = re.match(r'unlink(?:at\(AT_FDCWD, |\()"([^"]*)"(?:, 0)?\) = 0', call)
+            if m and not unhex(m.group(1)).startswith(tftp_prefix):
+                events.append(("U", unhex(m.group(1)), b""))
     os.remove(trace)
     with open(events_path, "wb") as f:
         for kind, path, data in events:
             if kind == "F":
                 f.write(b"F %d %d\n" % (len(path), len(data)) + path + data)
             else:
-                f.write(b"C %d\n" % len(data) + data)
+                f.write(kind.encode() + b" %d\n" % len(path) + path)
     return children, shell_commands
 
 
 def floor_run(events_path, root):
-    empty_tftp_root(root)
+    restore_previous_tree(root)
     with open(os.path.join(root, "floor.stdout"), "w") as out:
         result = subprocess.run([FLOOR, events_path], stdout=subprocess.PIPE, stderr=out, check=True)
     return float(result.stdout.decode().strip().splitlines()[-1])
 
 
-def measure(group, n, interface, repeats):
+def measure(group, n, repeats):
     """File-system timings are noisy: wall times are the best of `repeats` runs."""
-    root = stage(group, n, interface)
-    wall, total_cpu = min(timed_run(root) for _ in range(repeats))
-    own_cpu, sampled_wall, peak = sampled_run(root)
+    root = stage(group, n)
+    subprocess.run(tool_command(root), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    keep_final_tree(root)
     events = os.path.join(root, "events")
     children, commands = strace_run(root, events)
+    wall, total_cpu = min(timed_run(root) for _ in range(repeats))
+    own_cpu, sampled_wall, peak = sampled_run(root)
     floor = min(floor_run(events, root) for _ in range(repeats))
     shutil.rmtree(root)
     return dict(group=group, n=n, wall=wall, own=own_cpu, own_share=own_cpu / max(sampled_wall, 1e-9),
@@ -185,8 +218,7 @@ def main():
     parser.add_argument("--shell-sizes", default="1000",
                         help="sizes for groups that need the shell (their commands cost ms per phone)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
-    parser.add_argument("--interface", default="eth0", help="a local interface with an IPv4 address")
-    parser.add_argument("--repeats", type=int, default=3, help="runs per measurement for groups without the shell")
+    parser.add_argument("--repeats", type=int, default=5, help="runs per measurement for groups without the shell")
     args = parser.parse_args()
     build()
     print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}")
@@ -195,7 +227,7 @@ def main():
     for group in args.groups.split(","):
         sizes = args.sizes if group in NO_SHELL else args.shell_sizes
         for n in (int(s) for s in sizes.split(",")):
-            print_row(measure(group, n, args.interface, args.repeats if group in NO_SHELL else 1))
+            print_row(measure(group, n, args.repeats if group in NO_SHELL else 1))
 
 
 if __name__ == "__main__":
