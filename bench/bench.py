@@ -129,6 +129,7 @@ def strace_run(root, events_path):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     tool_pid = None
     open_files = {}
+    pending = {}
     written = set()
     tftp_prefix = tftp(root).encode() + b"/"
     events = [("D", tftp_prefix, b"")]
@@ -139,6 +140,11 @@ def strace_run(root, events_path):
             if tool_pid is None:
                 tool_pid = pid
             if "execve(" in call or "execve resumed" in call:
+                if "<unfinished" in call:  # another process spoke before it returned
+                    pending[pid] = call
+                    continue
+                if "execve resumed" in call:
+                    call = pending.pop(pid, "") + call
                 if call.rstrip().endswith("= 0"):
                     children += pid != tool_pid
                     args = re.search(r"\[(.*?)\]", call)
