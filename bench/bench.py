@@ -73,10 +73,19 @@ def keep_final_tree(root):
     shutil.copytree(tftp(root), final, symlinks=True)
 
 
+START = "previous"  # or "empty": what the TFTP root holds when a run starts
+
+
 def restore_previous_tree(root):
-    """Every run starts as a re-run on the PBX would: the previous run's tree in place."""
+    """Every run starts as a re-run on the PBX would: the previous run's tree in
+    place (or, with --start empty, nothing), written out to disk so that its
+    write-back does not fall into the measured run."""
     shutil.rmtree(tftp(root))
-    shutil.copytree(os.path.join(root, "final"), tftp(root), symlinks=True)
+    if START == "previous":
+        shutil.copytree(os.path.join(root, "final"), tftp(root), symlinks=True)
+    else:
+        os.makedirs(tftp(root))
+    os.sync()
 
 
 def timed_run(root):
@@ -202,9 +211,14 @@ def measure(group, n, repeats):
     keep_final_tree(root)
     events = os.path.join(root, "events")
     children, commands = strace_run(root, events)
-    wall, total_cpu = min(timed_run(root) for _ in range(repeats))
+    # Tool and floor take turns, so that a slower phase of the machine costs both.
+    runs, floors = [], []
+    for _ in range(repeats):
+        runs.append(timed_run(root))
+        floors.append(floor_run(events, root))
+    wall, total_cpu = min(runs)
+    floor = min(floors)
     own_cpu, sampled_wall, peak = sampled_run(root)
-    floor = min(floor_run(events, root) for _ in range(repeats))
     shutil.rmtree(root)
     return dict(group=group, n=n, wall=wall, own=own_cpu, own_share=own_cpu / max(sampled_wall, 1e-9),
                 total=total_cpu, peak=peak,
@@ -221,13 +235,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1000,10000",
                         help="sizes for groups without the shell")
-    parser.add_argument("--shell-sizes", default="1000",
+    parser.add_argument("--shell-sizes", default="200",
                         help="sizes for groups that need the shell (their commands cost ms per phone)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
     parser.add_argument("--repeats", type=int, default=5, help="runs per measurement for groups without the shell")
+    parser.add_argument("--start", choices=["previous", "empty"], default="previous",
+                        help="what the TFTP root holds when a run starts: the previous run's tree, or nothing")
     args = parser.parse_args()
+    global START
+    START = args.start
     build()
-    print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}")
+    print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}; runs start from: {START} tree")
     print(f"{'group':<12} {'phones':>7} {'us/phone':>10} {'own cpu':>8} {'all cpu':>8} {'own%':>7} "
           f"{'rss KiB':>7} {'procs/ph':>8} {'sh/ph':>6} {'floor us':>10} {'ratio':>6}")
     for group in args.groups.split(","):

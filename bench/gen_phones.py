@@ -25,6 +25,9 @@ GROUPS = {
 NO_SHELL = ["grandstream", "yealink", "escene", "akuvox", "htek", "cisco79xx", "lava-snr", "voxpanel"]
 SHELL = ["talvo", "fanvil", "mocet", "cisco-flat", "lava-lv"]
 GROUPS["mix"] = [kind for g in NO_SHELL + SHELL for kind in GROUPS[g]]
+# Every maker whose profiles need no shell, in turn.
+GROUPS["mix-no-shell"] = [kind for g in NO_SHELL for kind in GROUPS[g]]
+NO_SHELL.append("mix-no-shell")
 
 
 def phone_list(group, n):

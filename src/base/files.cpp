@@ -53,9 +53,14 @@ int create_private(const std::string& path) {
 // whose names begin with a dot.
 void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& outcome);
 
-void remove_entry(int parent, const char* name, const std::string& shown, ClearOutcome& outcome) {
+bool is_directory(int parent, const char* name, unsigned char type) {
+  if (type != DT_UNKNOWN) return type == DT_DIR;  // most file systems say so in the listing
   struct stat st {};
-  if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+  return ::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+void remove_entry(int parent, const char* name, unsigned char type, const std::string& shown, ClearOutcome& outcome) {
+  if (is_directory(parent, name, type)) {
     const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub >= 0) clear_entries(sub, shown + "/", true, outcome);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return;
@@ -79,7 +84,7 @@ void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& ou
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!all && name.front() == '.') continue;
-    remove_entry(dir, entry->d_name, shown + std::string(name), outcome);
+    remove_entry(dir, entry->d_name, entry->d_type, shown + std::string(name), outcome);
   }
   if (errno != 0) outcome.unreadable = true;  // what could not be listed stays
   (void)::closedir(stream);
