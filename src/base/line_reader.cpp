@@ -35,14 +35,14 @@ LineReader::~LineReader() {
   std::free(buffer_);
 }
 
-bool LineReader::next(std::string& line) {
+bool LineReader::next(std::string_view& line) {
   if (!file_ || failed_) return false;
   const ssize_t n = ::getline(&buffer_, &capacity_, file_);
   if (n < 0) {
     failed_ = std::ferror(file_) != 0;
     return false;
   }
-  line.assign(buffer_, strnlen(buffer_, static_cast<std::size_t>(n)));
+  line = std::string_view(buffer_, strnlen(buffer_, static_cast<std::size_t>(n)));
   return true;
 }
 

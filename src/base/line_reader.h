@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace autoprov {
 
@@ -19,8 +20,9 @@ class LineReader {
   ~LineReader();
 
   bool is_open() const { return file_ != nullptr; }
-  // False at end of file or on a read error; failed() tells which.
-  bool next(std::string& line);
+  // False at end of file or on a read error; failed() tells which. The
+  // line stays valid until the next call.
+  bool next(std::string_view& line);
   bool failed() const { return failed_; }
 
  private:

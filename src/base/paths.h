@@ -11,12 +11,12 @@ namespace autoprov {
 class Paths {
  public:
   Paths() = default;
-  explicit Paths(std::string root) : root_(std::move(root)) {}
+  explicit Paths(std::string root) : root_(std::move(root)), tftp_root_(root_ + "/srv/tftpboot/") {}
 
   const std::string& root() const { return root_; }
 
   // The directory the phones fetch from; always ends with a slash.
-  std::string tftp_root() const { return root_ + "/srv/tftpboot/"; }
+  const std::string& tftp_root() const { return tftp_root_; }
   std::string sip_conf() const { return asterisk("sip.conf"); }
   std::string udhcpd_conf() const { return asterisk("udhcpd_gui.conf"); }
   std::string phones_conf() const { return asterisk("phones.conf"); }
@@ -34,6 +34,7 @@ class Paths {
 
  private:
   std::string root_;
+  std::string tftp_root_ = "/srv/tftpboot/";
 };
 
 }  // namespace autoprov

@@ -36,11 +36,11 @@ std::string read_sip_port(const std::string& sip_conf, Console& console) {
     report_missing(console, sip_conf);
     return kDefaultPort;
   }
-  std::string line;
+  std::string_view line;
   while (file.next(line)) {
     if (!equals_ci_over(line, "udpbindaddr", 11)) continue;
     const std::size_t colon = line.rfind(':');
-    return colon == std::string::npos ? kDefaultPort : line.substr(colon + 1);
+    return colon == std::string_view::npos ? std::string(kDefaultPort) : std::string(line.substr(colon + 1));
   }
   return kDefaultPort;
 }
@@ -51,11 +51,11 @@ std::string read_interface_name(const std::string& udhcpd_conf, Console& console
     report_missing(console, udhcpd_conf);
     return "eth0";
   }
-  std::string line;
+  std::string_view line;
   while (file.next(line)) {
     if (!equals_ci_over(line, "interface", 9)) continue;
     const std::size_t eth = line.find("eth");
-    if (eth != std::string::npos) return without_line_ending(line.substr(eth));
+    if (eth != std::string_view::npos) return without_line_ending(std::string(line.substr(eth)));
   }
   return "eth0";
 }

@@ -74,7 +74,7 @@ std::vector<std::string_view> phone_list_keys() {
 PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle, const LineObserver& observe) {
   using Kind = PhoneListLine::Kind;
   PhoneListWalk walk;
-  std::string line;
+  std::string_view line;
   std::size_t number = 0;
   auto next = [&] {
     const bool have = list.next(line);
