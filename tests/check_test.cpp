@@ -5,6 +5,7 @@
 #include <set>
 
 #include "driver/run.h"
+#include "support/phone_families.h"
 #include "support/recording_shell.h"
 
 namespace autoprov {
@@ -158,31 +159,12 @@ TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
 // The files --check names are the files a run writes, for every maker and
 // model family.
 TEST_F(Check, FilesAreThoseARunWrites) {
-  const char* const families[][2] = {
-      {"talvo", "Q50"},
-      {"planet", "Q59"},
-      {"dlink", "Voxpanel"},
-      {"Fanvil", "X3S"},
-      {"Fanvil", "Voxpanel"},
-      {"grandstream", "GXP"},
-      {"yealink", "T21"},
-      {"escene", "ES"},
-      {"Qtech", "Q"},
-      {"akuvox", "R50"},
-      {"mocet", "IP3062"},
-      {"cisco", "7941G"},
-      {"cisco", "7911"},
-      {"cisco", "SPA504G"},
-      {"htek", "UC912"},
-      {"Lava telecom", "SNR-VP-51(P)"},
-      {"Lava telecom", "LV-2SB(-P)"},
-  };
   std::string phones;
   int n = 10;
-  for (const auto& family : families) {
+  for (const testing::Family& family : testing::kEveryFamily) {
     const std::string id = std::to_string(++n);
-    phones += "[" + id + "]\nmanufacturer=" + family[0] + "\nphonetype=" + family[1] + "\nphonemac=0011223344" + id +
-              "\nl1exten=201\nl1secret=pw\n";
+    phones += "[" + id + "]\nmanufacturer=" + family.manufacturer + "\nphonetype=" + family.phonetype +
+              "\nphonemac=0011223344" + id + "\nl1exten=201\nl1secret=pw\n";
   }
   EXPECT_EQ(check(phones), 0) << site.output();
   std::set<std::string> named;

@@ -6,34 +6,12 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "support/phone_families.h"
 #include "support/recording_shell.h"
 #include "support/release_notes.h"
 
 namespace autoprov {
 namespace {
-
-// One phone of every maker and model family; {} marks the field under attack.
-struct Family {
-  const char* manufacturer;
-  const char* phonetype;
-};
-const Family kFamilies[] = {
-    {"talvo", "Q50"},
-    {"planet", "Q59"},
-    {"dlink", "Voxpanel"},
-    {"Fanvil", "X3S"},
-    {"Fanvil", "Voxpanel"},
-    {"grandstream", "GXP"},
-    {"yealink", "T21"},
-    {"escene", "ES"},
-    {"akuvox", "R50"},
-    {"mocet", "ModelA"},
-    {"cisco", "7941"},
-    {"cisco", "SPA504G"},
-    {"htek", "UC912"},
-    {"Lava telecom", "SNR-VP-51(P)"},
-    {"Lava telecom", "LV-2SB(-P)"},
-};
 
 const char* const kFields[] = {"phonemac", "phonetype", "l1exten", "l1label", "l1secret", "phoneversion"};
 
@@ -87,7 +65,7 @@ class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int
   std::string phone_list(const std::string& field, const std::string& hostile) {
     std::string text;
     int n = 0;
-    for (const Family& f : kFamilies) {
+    for (const testing::Family& f : testing::kEveryFamily) {
       auto set = [&](const std::string& key, const std::string& normal) {
         text += key + "=" + (key == field ? hostile : normal) + "\n";
       };

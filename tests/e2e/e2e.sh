@@ -56,6 +56,28 @@ manufacturer=yealink
 phonemac=001565AABB01
 l1exten=201
 '
+# Every phone whose profile needs a script.
+SCRIPT_PHONES='[1]
+manufacturer=mocet
+phonetype=IP3062
+phonemac=0019F3AABB01
+[2]
+manufacturer=cisco
+phonetype=SPA504G
+phonemac=001A2BAABB02
+[3]
+manufacturer=Lava telecom
+phonetype=LV-2SB(-P)
+phonemac=00D0A1AABB03
+[4]
+manufacturer=talvo
+phonetype=Q50
+phonemac=0C383EAABB04
+[5]
+manufacturer=talvo
+phonetype=Q59
+phonemac=0C383EAABB05
+'
 old_profiles() {
   echo stale > "$C/in/srv/tftpboot/old.cfg"
   mkdir -p "$C/in/srv/tftpboot/MOCET/Old" && echo stale > "$C/in/srv/tftpboot/MOCET/Old/x.xml"
@@ -153,28 +175,7 @@ File: /etc/asterisk/phones.conf is not open ,fail.
   ;;
 read_only_etc)
   printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
-  cat > "$C/in/etc/asterisk/phones.conf" <<'PHONES'
-[1]
-manufacturer=mocet
-phonetype=IP3062
-phonemac=0019F3AABB01
-[2]
-manufacturer=cisco
-phonetype=SPA504G
-phonemac=001A2BAABB02
-[3]
-manufacturer=Lava telecom
-phonetype=LV-2SB(-P)
-phonemac=00D0A1AABB03
-[4]
-manufacturer=talvo
-phonetype=Q50
-phonemac=0C383EAABB04
-[5]
-manufacturer=talvo
-phonetype=Q59
-phonemac=0C383EAABB05
-PHONES
+  printf '%s' "$SCRIPT_PHONES" > "$C/in/etc/asterisk/phones.conf"
   IFACES="eth0=192.168.1.10/24" RO_ETC=1 pbx_run "$C"
   expect_eq "exit status" 255 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
@@ -276,30 +277,14 @@ many_entries)
 full_etc)
   # No room under /etc for the scripts: each is reported and none runs half-written.
   printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
-  cat > "$C/in/etc/asterisk/phones.conf" <<'PHONES'
-[1]
-manufacturer=mocet
-phonetype=IP3062
-phonemac=0019F3AABB01
-[2]
-manufacturer=cisco
-phonetype=SPA504G
-phonemac=001A2BAABB02
-[3]
-manufacturer=Lava telecom
-phonetype=LV-2SB(-P)
-phonemac=00D0A1AABB03
-[4]
-manufacturer=talvo
-phonetype=Q59
-phonemac=0C383EAABB05
-PHONES
+  printf '%s' "$SCRIPT_PHONES" > "$C/in/etc/asterisk/phones.conf"
   IFACES="eth0=192.168.1.10/24" FULL_ETC=1 pbx_run "$C"
   expect_eq "exit status" 255 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
 Can not create the mocet_config directory.
 Can not create /etc/cisco_tmp file.
 Can not creat the lava_tmp script.
+Can not create /etc/talvo_tmp file.
 Can not create /etc/talvo_tmp file.
 $RELEASE_NOTES" "$C/stdout"
   no_scripts_left
@@ -313,24 +298,7 @@ local_user)
   printf 'TIMEZONE = -5:30\n' > "$C/in/etc/asterisk/ntp.conf"
   mkdir -p "$C/in/etc/asterisk/autoPro_cfg/lava"
   cp "$here/full_run/etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)" "$C/in/etc/asterisk/autoPro_cfg/lava/"
-  cat > "$C/in/etc/asterisk/phones.conf" <<'PHONES'
-[1]
-manufacturer=mocet
-phonetype=IP3062
-phonemac=0019F3AABB01
-[2]
-manufacturer=cisco
-phonetype=SPA504G
-phonemac=001A2BAABB02
-[3]
-manufacturer=Lava telecom
-phonetype=LV-2SB(-P)
-phonemac=00D0A1AABB03
-[4]
-manufacturer=talvo
-phonetype=Q59
-phonemac=0C383EAABB05
-PHONES
+  printf '%s' "$SCRIPT_PHONES" > "$C/in/etc/asterisk/phones.conf"
   echo keep > "$C/in/etc/asterisk/victim"
   echo keep > "$C/in/etc/asterisk/victim2"
   printf '#!/bin/bash\n' > "$C/in/etc/cisco_tmp" && chmod 666 "$C/in/etc/cisco_tmp"
@@ -352,12 +320,13 @@ exit $status' pbx_run "$C"
   expect_eq "exit status" 0 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
 Can not create the mocet_config directory.
+east digit 1 num 5 zone 46
  east digit 1 num 5 zone 22
 $RELEASE_NOTES" "$C/stdout"
   expect_eq "commands of the attacker that ran" "" "$(ls "$C/out/tmp" | grep PWN)"
   expect_eq "victim" "keep" "$(cat "$C/out/etc/asterisk/victim" 2>/dev/null || echo keep)"
   expect_eq "victim2" "keep" "$(cat "$C/out/etc/asterisk/victim2" 2>/dev/null || echo keep)"
-  expect_eq "TFTP root" "0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg cfg00d0a1aabb03.xml " "$(tftp_tree)"
+  expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg cfg00d0a1aabb03.xml " "$(tftp_tree)"
   grep -q '^Time Zone          :22$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone not from ntp.conf"
   ;;
 busybox)
