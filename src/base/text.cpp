@@ -6,14 +6,6 @@
 
 namespace autoprov {
 
-bool equals_ci_over(std::string_view text, std::string_view keyword, std::size_t n) {
-  const std::size_t common = std::min({n, text.size(), keyword.size()});
-  for (std::size_t i = 0; i < common; ++i)
-    if (ascii_lower(text[i]) != ascii_lower(keyword[i])) return false;
-  // Within n characters one of the two ended: equal only if both did.
-  return common == n || text.size() == keyword.size();
-}
-
 std::string to_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -16,7 +17,13 @@ inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char
 // either text counts as a NUL: a keyword shorter than `n` therefore only
 // matches a text that ends where the keyword ends, and one of exactly `n`
 // characters matches as a prefix.
-bool equals_ci_over(std::string_view text, std::string_view keyword, std::size_t n);
+inline bool equals_ci_over(std::string_view text, std::string_view keyword, std::size_t n) {
+  const std::size_t common = std::min({n, text.size(), keyword.size()});
+  for (std::size_t i = 0; i < common; ++i)
+    if (ascii_lower(text[i]) != ascii_lower(keyword[i])) return false;
+  // Within n characters one of the two ended: equal only if both did.
+  return common == n || text.size() == keyword.size();
+}
 
 std::string to_lower(std::string_view text);
 
