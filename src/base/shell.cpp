@@ -52,8 +52,11 @@ pid_t spawn(const std::string& command, const Pipe& out, const Pipe& err) {
   (void)::posix_spawn_file_actions_init(&actions);
   (void)::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
   (void)::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-  // Whatever the tool's caller left open stays out of the command too.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+  // Whatever the tool's caller left open stays out of the command too (the
+  // tool's own descriptors are close-on-exec everywhere).
   (void)::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
   (void)::posix_spawnattr_init(&attr);
   sigset_t defaults;
   (void)sigfillset(&defaults);
