@@ -120,10 +120,11 @@ class PhoneListCheck {
       if (!is_regular_file(needed))
         problem(section_,
                 needed + " is missing, so a run writes no profile for this phone; put the model's template there");
-    for (const char* field : {"l1exten", "l1secret"}) {
-      const std::string& value = std::string(field) == "l1exten" ? phone.l1exten : phone.l1secret;
-      if (value.empty()) problem(section_, std::string(field) + " is empty, so the phone cannot register; set it");
-    }
+    const auto must_be_set = [this](const char* key, const std::string& value) {
+      if (value.empty()) problem(section_, std::string(key) + " is empty, so the phone cannot register; set it");
+    };
+    must_be_set("l1exten", phone.l1exten);
+    must_be_set("l1secret", phone.l1secret);
     check_mac(phone, plan);
     for (const std::string& file : plan.profile.files) claim(file);
   }
