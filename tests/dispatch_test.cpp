@@ -170,6 +170,13 @@ TEST_F(Dispatch, TemporaryScriptOutcomeIsTheScriptsOwn) {
   EXPECT_EQ(site.shell.commands.size(), 3u);
 }
 
+TEST_F(Dispatch, TemporaryScriptThatCannotBeRemovedIsReported) {
+  const std::string path = site.paths.script("t");
+  EXPECT_EQ(run_temporary_script(site.provisioner, path, "#! /bin/bash\nrm -f $0; mkdir $0; touch $0/x\n"),
+            ScriptRun::succeeded);
+  EXPECT_EQ(site.output(), "cannot remove " + path + " file,please check.\n");
+}
+
 TEST_F(Dispatch, TemporaryScriptThatCannotBeWrittenWholeIsNeverRun) {
   const std::string path = site.paths.script("t");
   const std::string script = "#! /bin/bash\ntouch " + site.tree.path("ran") + "\n#" + std::string(4096, 'x') + "\n";

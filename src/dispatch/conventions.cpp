@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "base/files.h"
 #include "base/text.h"
 
@@ -54,7 +56,8 @@ void report_cannot_create(Provisioner& site, const std::string& path) {
 ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text) {
   if (write_private_file(path, text) != FileWrite::written) return ScriptRun::not_created;
   const int status = run_command(site, fill("chmod 700 %s;%s", {path, path}));
-  (void)::unlink(path.c_str());
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    site.console.line("cannot remove " + path + " file,please check.");
   return status == 0 ? ScriptRun::succeeded : ScriptRun::failed;
 }
 

@@ -43,7 +43,8 @@ enum class ScriptRun { not_created, failed, succeeded };
 // Writes a temporary script that only root can touch, runs it with one
 // command, "chmod 700 <path>;<path>", and removes it whatever happened. The
 // outcome is the script's own exit status. A script that cannot be written
-// whole is removed and never run.
+// whole is removed and never run; one that cannot be removed afterwards is
+// reported.
 ScriptRun run_temporary_script(Provisioner& site, const std::string& path, std::string_view text);
 
 }  // namespace autoprov

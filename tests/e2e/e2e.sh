@@ -78,6 +78,18 @@ manufacturer=talvo
 phonetype=Q59
 phonemac=0C383EAABB05
 '
+# The PBX of the full run: every maker, the Lava template, ntp.conf.val, and
+# with "stale" the old profiles of its TFTP root.
+full_run_pbx() {
+  cp -a "$here/full_run/etc/." "$C/in/etc/"
+  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  [ "${1:-}" != stale ] || cp -a "$here/full_run/srv/." "$C/in/srv/"
+}
+# The TFTP root is the full run's expected tree, byte for byte.
+expect_full_run_tree() {
+  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
+    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+}
 old_profiles() {
   echo stale > "$C/in/srv/tftpboot/old.cfg"
   mkdir -p "$C/in/srv/tftpboot/MOCET/Old" && echo stale > "$C/in/srv/tftpboot/MOCET/Old/x.xml"
@@ -95,15 +107,12 @@ full_run)
   for tool in in.tftpd tftp xmllint; do
     command -v "$tool" >/dev/null || skip "needs $tool (tftpd-hpa, tftp-hpa, libxml2-utils)"
   done
-  cp -a "$here/full_run/etc/." "$C/in/etc/"
-  cp -a "$here/full_run/srv/." "$C/in/srv/"
-  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  full_run_pbx stale
   IFACES="eth0=192.168.1.10/24" SERVE_TFTP=1 pbx_run "$C"
   expect_eq "exit status" 0 "$(cat "$C/status")"
   expect_file "$(cat "$here/full_run/expected/stdout")
 " "$C/stdout"
-  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
-    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  expect_full_run_tree
   no_scripts_left
   expect_eq "/tmp after the run" "ntp.conf.val" "$(ls -A "$C/out/tmp" | tr '\n' ' ' | sed 's/ $//')"
   for f in $(cd "$C/out/srv/tftpboot" && find . -type f \( -name '*.xml' -o -path './Cisco/*' \)); do
@@ -190,8 +199,7 @@ $RELEASE_NOTES" "$C/stdout"
   ;;
 full_tftp_root)
   # Room for about half the profiles: what is there is whole, what is not is reported.
-  cp -a "$here/full_run/etc/." "$C/in/etc/"
-  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  full_run_pbx
   IFACES="eth0=192.168.1.10/24" TFTP_SIZE=48k pbx_run "$C"
   missing=0
   for f in $(cd "$here/full_run/expected/tftpboot" && find . -type f | sed 's|^\./||'); do
@@ -217,8 +225,7 @@ full_tftp_root)
   ;;
 dev_full)
   # Profiles that cannot be written whole, whatever the writer; the clearing says what stayed.
-  cp -a "$here/full_run/etc/." "$C/in/etc/"
-  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  full_run_pbx
   IFACES="eth0=192.168.1.10/24" DEV_FULL="cfg000b82000006.xml 001565000007.cfg 0c383e000001" pbx_run "$C"
   grep -q '^cannot remove /srv/tftpboot/[^ ]* and 2 more files,please check.$' "$C/stdout" || fail "clearing did not report what stayed"
   for f in cfg000b82000006.xml 001565000007.cfg 0c383e000001; do
@@ -240,19 +247,16 @@ File: /etc/asterisk/phones.conf is not open ,fail.
   ;;
 reader_gone)
   # The web page that started the run stops reading after one line.
-  cp -a "$here/full_run/etc/." "$C/in/etc/"
-  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  full_run_pbx
   IFACES="eth0=192.168.1.10/24" RUN='autoprov | head -1; echo ${PIPESTATUS[0]} > /usr/local/host/tool_status' pbx_run "$C"
   expect_eq "exit status" 0 "$(cat "$C/tool_status")"
   expect_eq "first line" "east digit 1 num 5 zone 46" "$(cat "$C/stdout")"
-  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
-    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  expect_full_run_tree
   no_scripts_left
   ;;
 two_runs)
   # The admin saves twice: both runs do their whole job, one after the other.
-  cp -a "$here/full_run/etc/." "$C/in/etc/"
-  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  full_run_pbx
   IFACES="eth0=192.168.1.10/24" RUN='autoprov > /usr/local/host/stdout1 & first=$!
 autoprov > /usr/local/host/stdout2; second=$?; wait $first; echo "$? $second" > /usr/local/host/statuses' pbx_run "$C"
   expect_eq "exit statuses" "0 0" "$(cat "$C/statuses")"
@@ -260,8 +264,7 @@ autoprov > /usr/local/host/stdout2; second=$?; wait $first; echo "$? $second" > 
     expect_file "$(cat "$here/full_run/expected/stdout")
 " "$C/$out"
   done
-  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
-    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  expect_full_run_tree
   no_scripts_left
   ;;
 many_entries)
@@ -333,9 +336,7 @@ busybox)
   # The scripts with BusyBox's sed, awk, expr, cp... and its sh for the
   # commands: the same profiles, messages and trace lines.
   command -v busybox >/dev/null || skip "needs busybox"
-  cp -a "$here/full_run/etc/." "$C/in/etc/"
-  cp -a "$here/full_run/srv/." "$C/in/srv/"
-  cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  full_run_pbx stale
   IFACES="eth0=192.168.1.10/24" BUSYBOX=1 RUN='/bin/sh --help 2>&1 | head -1 | cut -d" " -f1 > /usr/local/host/sh
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin /bin/sh -c "readlink -f \$(command -v sed)" > /usr/local/host/sed
 autoprov' pbx_run "$C"
@@ -344,8 +345,7 @@ autoprov' pbx_run "$C"
   expect_eq "sed" "$(readlink -f "$(command -v busybox)")" "$(cat "$C/sed" 2>/dev/null)"
   expect_file "$(cat "$here/full_run/expected/stdout")
 " "$C/stdout"
-  diff -r "$here/full_run/expected/tftpboot" "$C/out/srv/tftpboot" >"$C/tree.diff" ||
-    fail "TFTP root differs from the expected tree: $(head -20 "$C/tree.diff")"
+  expect_full_run_tree
   ;;
 *)
   echo "unknown case: $case_name"
