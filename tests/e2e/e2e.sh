@@ -182,10 +182,16 @@ File: /etc/asterisk/phones.conf is not open ,fail.
 " "$C/stdout"
   expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
   ;;
-read_only_etc)
+read_only_etc | full_etc)
+  # /etc read-only, or with no room left: each script is reported, none runs
+  # half-written, and the house brand's profiles are still there.
   printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
   printf '%s' "$SCRIPT_PHONES" > "$C/in/etc/asterisk/phones.conf"
-  IFACES="eth0=192.168.1.10/24" RO_ETC=1 pbx_run "$C"
+  if [ "$case_name" = read_only_etc ]; then
+    IFACES="eth0=192.168.1.10/24" RO_ETC=1 pbx_run "$C"
+  else
+    IFACES="eth0=192.168.1.10/24" FULL_ETC=1 pbx_run "$C"
+  fi
   expect_eq "exit status" 255 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
 Can not create the mocet_config directory.
@@ -196,6 +202,7 @@ Can not create /etc/talvo_tmp file.
 $RELEASE_NOTES" "$C/stdout"
   expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg " "$(tftp_tree)"
   grep -q '^Time Zone          :56$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone line changed"
+  no_scripts_left
   ;;
 full_tftp_root)
   # Room for about half the profiles: what is there is whole, what is not is reported.
@@ -276,21 +283,6 @@ many_entries)
   expect_eq "exit status" 0 "$(cat "$C/status")"
   expect_eq "TFTP root" "001565aabb01.cfg " "$(tftp_tree | sed 's/^\.hidden //')"
   [ -e "$C/out/srv/tftpboot/.hidden" ] || fail "a hidden entry was removed"
-  ;;
-full_etc)
-  # No room under /etc for the scripts: each is reported and none runs half-written.
-  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
-  printf '%s' "$SCRIPT_PHONES" > "$C/in/etc/asterisk/phones.conf"
-  IFACES="eth0=192.168.1.10/24" FULL_ETC=1 pbx_run "$C"
-  expect_eq "exit status" 255 "$(cat "$C/status")"
-  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
-Can not create the mocet_config directory.
-Can not create /etc/cisco_tmp file.
-Can not creat the lava_tmp script.
-Can not create /etc/talvo_tmp file.
-Can not create /etc/talvo_tmp file.
-$RELEASE_NOTES" "$C/stdout"
-  no_scripts_left
   ;;
 local_user)
   # An unprivileged local user (the web server's) tries to make root run its
