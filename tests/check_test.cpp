@@ -156,6 +156,16 @@ TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
                                list + ": no phone list can be read, so a run changes nothing\n2 problem(s)\n");
 }
 
+TEST_F(Check, PortLongerThanThePbxKeepsIsAProblem) {
+  site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + std::string(200, '5') + "\n");
+  EXPECT_EQ(check(kYealink201), 1);
+  EXPECT_EQ(site.output().substr(0, site.output().find('\n') + 1),
+            "SIP port: none, longer than 19 characters\n");
+  EXPECT_EQ(problems(), std::vector<std::string>{site.tree.root() +
+                                                 "/etc/asterisk/sip.conf: its udpbindaddr port is longer than 19 "
+                                                 "characters, so a run changes nothing; correct that line"});
+}
+
 // The files --check names are the files a run writes, for every maker and
 // model family.
 TEST_F(Check, FilesAreThoseARunWrites) {

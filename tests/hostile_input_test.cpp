@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,16 +143,19 @@ TEST_F(HostileInput, RefusalsNameTheValue) {
   EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
 }
 
+// The port is short (19 characters at most), so the canary is named
+// relative to the scripts' working directory.
 TEST_F(HostileInput, PortFromSipConfReachesTheLavaScriptOnlyAsText) {
-  site.tree.write("etc/asterisk/sip.conf",
-                  "udpbindaddr=0.0.0.0:5060'; touch " + site.tree.path("canary") + "; echo '#&\\\n");
+  site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5'$(touch x)#&\\\n");
   site.tree.write("etc/asterisk/phones.conf",
                   "[1]\nmanufacturer=Lava telecom\nphonetype=LV-2SB(-P)\nphonemac=001122334455\n");
-  run();
-  EXPECT_FALSE(site.tree.exists("canary"));
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(site.tree.root());
+  EXPECT_EQ(run(), 0);
+  std::filesystem::current_path(cwd);
+  EXPECT_FALSE(site.tree.exists("x"));
   EXPECT_NE(site.tree.read("srv/tftpboot/cfg001122334455.xml")
-                .find("<P47 para=\"Account1.Sipserver\">192.168.1.10:5060'; touch " + site.tree.path("canary") +
-                      "; echo '#&amp;\\</P47>"),
+                .find("<P47 para=\"Account1.Sipserver\">192.168.1.10:5'$(touch x)#&amp;\\</P47>"),
             std::string::npos);
 }
 

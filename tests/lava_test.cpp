@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -132,6 +133,23 @@ TEST_F(Lava, IncompleteWorkLeavesNoProfileAndSaysSo) {
   EXPECT_TRUE(tftp_files().empty());
   EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the config file.\n");
   EXPECT_FALSE(site.tree.exists("etc/lava_tmp"));
+}
+
+// A FIFO, a device or a directory where the template belongs is a missing
+// template: no script runs (nothing waits on it), that phone only.
+TEST_F(Lava, TemplateThatIsNoRegularFileIsMissing) {
+  const std::string fifo = site.tree.path(templates + "LV-2SB(-P)");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::remove(site.tree.path(templates + "LV-3SC(-P)"));
+  std::filesystem::create_symlink("/dev/zero", site.tree.path(templates + "LV-3SC(-P)"));
+  std::filesystem::remove(site.tree.path(templates + "LV-4SC(-P)"));
+  site.tree.mkdir(templates + "LV-4SC(-P)");
+  for (const char* model : {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), 0) << model;
+  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
+  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"cfg001122aabbcc.xml"}));
+  EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the config file.\nCan not creat the config file.\n");
 }
 
 // Template lines are matched as plain text, whatever they hold.

@@ -74,12 +74,47 @@ TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
             std::string::npos);
 }
 
-TEST_F(Run, ExitStatusIsTheLastPhonesResult) {
-  std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=1\n[2]\nmanufacturer=nobody\n");
+// A phone without its profile fails the run wherever it stands in the
+// list; a script that ran and failed has said so and does not.
+TEST_F(Run, ExitStatusFailsWhenAnyPhoneHasNoProfile) {
+  site.tree.write("etc/asterisk/phones.conf",
+                  "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[3]\nmanufacturer=nobody\n");
   EXPECT_EQ(run(), 0);
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=1\n");
-  EXPECT_EQ(run(), -1);
+  std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
+  EXPECT_EQ(run(), -1);  // no TFTP root: the middle phone's profile cannot be created
+  site.tree.mkdir("srv/tftpboot");
+  site.shell.execute = false;
+  site.shell.fake_status = 256;
+  site.tree.write("etc/asterisk/phones.conf",
+                  "[1]\nmanufacturer=mocet\nphonetype=IP3062\nphonemac=0019f3000011\n[2]\nmanufacturer=nobody\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_NE(site.output().find("Creating directory failed!\n"), std::string::npos);
+}
+
+// The PBX keeps 19 characters of port, line ending included; a longer
+// text is no port, and nothing changes.
+TEST_F(Run, PortTextLongerThanThePbxKeepsChangesNothing) {
+  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  const struct {
+    std::string port;
+    bool fits;
+  } cases[] = {
+      {std::string(18, '5') + "\n", true},       {std::string(17, '5') + "\r\n", true},
+      {std::string(19, '5'), true},              {std::string(19, '5') + "\n", false},
+      {std::string(18, '5') + "\r\n", false},    {std::string(200, '5') + "\n", false},
+  };
+  for (const auto& c : cases) {
+    site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + c.port);
+    site.tree.write("srv/tftpboot/old.cfg", "stale\n");
+    site.clear_output();
+    EXPECT_EQ(run(), c.fits ? 0 : -1) << c.port;
+    EXPECT_EQ(site.tree.exists("srv/tftpboot/old.cfg"), !c.fits) << c.port;
+    if (!c.fits) {
+      EXPECT_EQ(site.output(), "The SIP port in " + site.tree.root() +
+                                   "/etc/asterisk/sip.conf is longer than 19 characters, nothing changed; correct its "
+                                   "udpbindaddr line.\n");
+    }
+  }
 }
 
 TEST_F(Run, MissingPhoneListLeavesTheTreeUntouched) {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/files.h"
 #include "base/line_reader.h"
@@ -63,6 +64,39 @@ TEST_F(SystemShellTest, CommandsGetDefaultSignalHandling) {
             0);
   std::signal(SIGPIPE, SIG_DFL);
   EXPECT_EQ(site.output(), "SigBlk:\t0000000000000000\n0\n");
+}
+
+// True once process `pid` is gone or a corpse its new parent has not yet
+// reaped (a killed process is reaped by init a moment later).
+bool ended(const std::string& pid) {
+  const std::string stat = "/proc/" + pid + "/stat";
+  for (int tries = 0; tries < 500; ++tries) {
+    if (!std::filesystem::exists(stat) || testing::read_file(stat).find(") Z ") != std::string::npos) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+// A command ends when its shell exits: what it left running in its group
+// is ended, and the relay does not wait for it; what was written before
+// still arrives in order.
+TEST_F(SystemShellTest, WhatACommandLeavesBehindEndsWithIt) {
+  const std::string pid_file = site.tree.path("pid");
+  EXPECT_EQ(shell.run("echo one; while :; do sleep 1; done & printf $! > " + pid_file + "; echo two"), 0);
+  site.console.line("after");
+  EXPECT_EQ(site.output(), "one\ntwo\nafter\n");
+  EXPECT_TRUE(ended(testing::read_file(pid_file)));
+}
+
+TEST_F(SystemShellTest, CommandsRunInAGroupOfTheirOwnWithNoInput) {
+  EXPECT_EQ(shell.run("[ $(cut -d' ' -f5 /proc/$$/stat) = $$ ] && echo own; cat; echo end"), 0);
+  EXPECT_EQ(site.output(), "own\nend\n");
+}
+
+TEST(SystemShellNotStarted, IsTold) {
+  testing::Site site;
+  SystemShell shell(site.console, site.tree.path("no/sh"));
+  EXPECT_EQ(shell.run("true"), Shell::kNotStarted);
 }
 
 // Standard output that nobody reads any more: the tool and its commands

@@ -1,22 +1,26 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dispatch/auto_phone_config.h"
 #include "profiles/house/timezone_scripts.h"
 #include "support/recording_shell.h"
-#include "support/timezone_scripts_on_pbx.h"
+#include "support/reference.h"
 
 namespace autoprov {
 namespace {
 
 TEST(TimezoneScriptText, OnThePbxPaths) {
   const Paths pbx;
-  EXPECT_EQ(timezone_script(TimezoneScript::quarter_hour, pbx, "001122aabbcc"), testing::kQuarterHourScriptOnPbx);
-  EXPECT_EQ(timezone_script(TimezoneScript::zone_table, pbx, "001122aabbcc"), testing::kZoneTableScriptOnPbx);
+  EXPECT_EQ(timezone_script(TimezoneScript::quarter_hour, pbx, "001122aabbcc"),
+            testing::reference("scripts/talvo_tmp.quarter_hour.001122aabbcc"));
+  EXPECT_EQ(timezone_script(TimezoneScript::zone_table, pbx, "001122aabbcc"),
+            testing::reference("scripts/talvo_tmp.zone_table.001122aabbcc"));
 }
 
 struct ZoneCase {
@@ -45,7 +49,7 @@ const ZoneCase kZoneCases[] = {
 
 enum class Source { ntp_conf_val, ntp_conf };
 
-class TimezoneSync : public ::testing::TestWithParam<std::tuple<ZoneCase, Source>> {
+class TimezoneSync : public ::testing::Test {
  protected:
   void provide_timezone(const char* tz, Source source) {
     if (source == Source::ntp_conf_val)
@@ -70,7 +74,10 @@ class TimezoneSync : public ::testing::TestWithParam<std::tuple<ZoneCase, Source
   testing::Site site;
 };
 
-TEST_P(TimezoneSync, ZoneTableScriptEditsTheProfileWithoutExtension) {
+class TimezoneWorkedValue : public TimezoneSync,
+                            public ::testing::WithParamInterface<std::tuple<ZoneCase, Source>> {};
+
+TEST_P(TimezoneWorkedValue, ZoneTableScriptEditsTheProfileWithoutExtension) {
   const auto& [c, source] = GetParam();
   provide_timezone(c.timezone, source);
   EXPECT_EQ(provision("Q57"), 0);  // shorter than Q57/57P: the zone table
@@ -80,7 +87,7 @@ TEST_P(TimezoneSync, ZoneTableScriptEditsTheProfileWithoutExtension) {
   EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
 }
 
-TEST_P(TimezoneSync, QuarterHourScriptEditsTheCfgCopy) {
+TEST_P(TimezoneWorkedValue, QuarterHourScriptEditsTheCfgCopy) {
   const auto& [c, source] = GetParam();
   provide_timezone(c.timezone, source);
   EXPECT_EQ(provision("q57/57p"), 0);
@@ -92,7 +99,7 @@ TEST_P(TimezoneSync, QuarterHourScriptEditsTheCfgCopy) {
   EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, TimezoneSync,
+INSTANTIATE_TEST_SUITE_P(WorkedValues, TimezoneWorkedValue,
                          ::testing::Combine(::testing::ValuesIn(kZoneCases),
                                             ::testing::Values(Source::ntp_conf_val, Source::ntp_conf)),
                          [](const auto& info) {
@@ -102,11 +109,62 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, TimezoneSync,
                            return name + std::to_string(info.index);
                          });
 
-TEST_F(TimezoneSync, NtpConfIsConvertedAndTheConversionLeftBehind) {
-  site.tree.write("etc/asterisk/ntp.conf", "[general]\nTIMEZONE = -5:30\n;comment here\n\tserver = pool\n");
-  provision("Q59");
-  EXPECT_EQ(site.tree.read("tmp/provision.ntp.conf"), "#general]\nTIMEZONE=-5:30\n#commenthere\n\tserver=pool\n");
-  EXPECT_EQ(zone_line("001122aabbcc.cfg"), "Time Zone          :22");
+// How a time zone file is read: as the converted file would have been
+// sourced, but as text. The quarter-hour value shows what was read.
+struct TimezoneText {
+  const char* name;
+  const char* text;
+  const char* quarter_hour;
+};
+
+const TimezoneText kTimezoneTexts[] = {
+    {"SectionsCommentsAndBlanks", "[general]\nTIMEZONE = -5:30\n;comment here\n\tserver = pool\n", "22"},
+    {"DoubleQuotes", "TIMEZONE=\"-5:30\"\n", "22"},
+    {"SingleQuotes", "TIMEZONE='-10'\n", "40"},
+    {"LastLineCounts", "TIMEZONE=-8\nTIMEZONE = -5:30\n", "22"},
+    {"CommentedLinesDoNot", "TIMEZONE=-10\n;TIMEZONE=5\n  [TIMEZONE=5]\n", "40"},
+    {"LeadingTab", "\tTIMEZONE=-10\n", "40"},
+    {"NoLineEnding", "TIMEZONE=-5:45", "23"},
+    {"NoTimezoneLine", "[general]\nserver=pool\n", "32"},
+    {"OtherKeysAreNotRead", "TIMEZONE_NAME=-10\nXTIMEZONE=-10\n", "32"},
+};
+
+class TimezoneFile : public TimezoneSync, public ::testing::WithParamInterface<TimezoneText> {};
+
+TEST_P(TimezoneFile, IsReadAsTextFromEitherSource) {
+  for (const char* file : {"tmp/ntp.conf.val", "etc/asterisk/ntp.conf"}) {
+    site.tree.write(file, GetParam().text);
+    EXPECT_EQ(provision("Q59"), 0);
+    EXPECT_EQ(zone_line("001122aabbcc.cfg"), std::string("Time Zone          :") + GetParam().quarter_hour) << file;
+    std::filesystem::remove(site.tree.path(file));
+  }
+  EXPECT_FALSE(site.tree.exists("tmp/provision.ntp.conf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TimezoneFile, ::testing::ValuesIn(kTimezoneTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the PBX's files hold, nothing of it runs, in either file.
+TEST_F(TimezoneSync, NothingInATimeZoneFileRuns) {
+  const std::string canary = site.tree.path("canary");
+  const std::string payloads[] = {
+      "TIMEZONE=$(touch${IFS}" + canary + ")\n",
+      "TIMEZONE=`touch " + canary + "`\n",
+      "TIMEZONE=-8; touch " + canary + "\n",
+      "TIMEZONE=-8 && touch " + canary + "\n",
+      "touch " + canary + "\nTIMEZONE=-8\n",
+      "TIMEZONE=\"$(touch " + canary + ")\"\n",
+      "TIMEZONE=/*/*/*/*/*/*\n",
+  };
+  for (const char* file : {"tmp/ntp.conf.val", "etc/asterisk/ntp.conf"}) {
+    for (const std::string& payload : payloads) {
+      site.tree.write(file, payload);
+      EXPECT_EQ(provision("Q59"), 0);
+      EXPECT_EQ(provision("Q50"), 0);
+      EXPECT_FALSE(site.tree.exists("canary")) << payload;
+      std::filesystem::remove(site.tree.path(file));
+    }
+  }
 }
 
 TEST_F(TimezoneSync, NtpConfValWinsOverNtpConf) {
@@ -114,7 +172,20 @@ TEST_F(TimezoneSync, NtpConfValWinsOverNtpConf) {
   site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = 5\n");
   provision("Q50");
   EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");
-  EXPECT_FALSE(site.tree.exists("tmp/provision.ntp.conf"));
+}
+
+// A FIFO or a directory where ntp.conf belongs is no time zone: the
+// fall-back value, and nothing waits.
+TEST_F(TimezoneSync, NtpConfThatIsNoRegularFileCountsAsAbsent) {
+  const std::string conf = site.tree.path("etc/asterisk/ntp.conf");
+  site.tree.mkdir("etc/asterisk");
+  ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
+  EXPECT_EQ(provision("Q50"), 0);
+  EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :56");
+  std::filesystem::remove(conf);
+  site.tree.mkdir("etc/asterisk/ntp.conf");
+  EXPECT_EQ(provision("Q59"), 0);
+  EXPECT_EQ(zone_line("001122aabbcc.cfg"), "Time Zone          :32");
 }
 
 TEST_F(TimezoneSync, TraceLinesFollowTheToolsOwnLinesInOrder) {
@@ -170,27 +241,53 @@ TEST_F(TimezoneSync, ValuesHoldingTimeZoneArriveAsTypedAndTheLineIsStillSynchron
   EXPECT_EQ(site.tree.read("shadow"), "root:x:0:\n");
 }
 
-// Shell text in /tmp is read only when root wrote it and no one else can
-// change it; the converted ntp.conf never follows a planted link.
-TEST_F(TimezoneSync, TmpFilesOthersCouldWriteAreNotTrusted) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another owner";
-  const std::string canary = site.tree.path("canary");
+// /tmp/ntp.conf.val counts only when no one but root can have written it
+// or can change it: another owner, group or other write bits, a second
+// name (a hard link to some root file), or a symlink make it absent.
+TEST_F(TimezoneSync, NtpConfValOthersCouldHaveWrittenIsNotRead) {
+  site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
+  const std::string val = site.tree.path("tmp/ntp.conf.val");
+  const std::string other = site.tree.path("other");
+  const std::function<void()> untrusted[] = {
+      [&] { ASSERT_EQ(::chmod(val.c_str(), 0620), 0); },
+      [&] { ASSERT_EQ(::chmod(val.c_str(), 0602), 0); },
+      [&] { ASSERT_EQ(::link(val.c_str(), other.c_str()), 0); },
+      [&] {
+        std::filesystem::rename(val, other);
+        std::filesystem::create_symlink(other, val);
+      },
+      [&] { ASSERT_EQ(::chown(val.c_str(), 65534, 65534), 0); },
+  };
+  for (std::size_t i = 0; i < std::size(untrusted); ++i) {
+    if (i == 4 && ::geteuid() != 0) break;  // only root can hand a file to another owner
+    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=5\n");
+    ASSERT_EQ(::chmod(val.c_str(), 0644), 0);
+    untrusted[i]();
+    EXPECT_EQ(provision("Q50"), 0);
+    EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66") << i;  // from ntp.conf
+    std::filesystem::remove(val);
+    std::filesystem::remove(other);
+  }
+}
+
+// Nothing of the run goes through /tmp: what another user leaves at the
+// old conversion's path is neither read, written, followed nor waited on.
+TEST_F(TimezoneSync, NothingGoesThroughTmp) {
   site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
   site.tree.write("victim", "keep\n");
-  const std::string val = site.tree.path("tmp/ntp.conf.val");
-  for (const mode_t mode : {0644, 0620, 0602}) {  // someone else's; writable by the group; by anyone
-    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=5; touch " + canary + "\n");
-    if (mode == 0644) {
-      ASSERT_EQ(::chown(val.c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(::chmod(val.c_str(), mode), 0);
-    std::filesystem::remove(site.tree.path("tmp/provision.ntp.conf"));
-    std::filesystem::create_symlink(site.tree.path("victim"), site.tree.path("tmp/provision.ntp.conf"));
+  const std::string planted = site.tree.path("tmp/provision.ntp.conf");
+  site.tree.mkdir("tmp");
+  const std::function<void()> plants[] = {
+      [&] { ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0); },
+      [&] { site.tree.mkdir("tmp/provision.ntp.conf"); },
+      [&] { std::filesystem::create_symlink(site.tree.path("victim"), planted); },
+  };
+  for (const auto& plant : plants) {
+    plant();
     EXPECT_EQ(provision("Q50"), 0);
-    EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");  // from ntp.conf
-    EXPECT_EQ(site.tree.read("tmp/provision.ntp.conf"), "TIMEZONE=-10\n");
+    EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");
+    std::filesystem::remove(planted);
   }
-  EXPECT_FALSE(site.tree.exists("canary"));
   EXPECT_EQ(site.tree.read("victim"), "keep\n");
 }
 

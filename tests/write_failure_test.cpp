@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "profiles/scripts.h"
 #include "support/writer_test.h"
 
 namespace autoprov {
@@ -48,12 +50,17 @@ const Profile kProfiles[] = {
     {"Fanvil", "Voxpanel", "001122aabbcc.conf"},
 };
 
+// The flash has room for the script that comes first (its size grows with
+// the tree's path) and for the 79xx dial plan, not for the profile: a long
+// secret makes every profile larger than that room.
 TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
   for (const Profile& p : kProfiles) {
-    if (std::string(p.phonetype) == "7941") {  // its small dial plan comes first and fits
-      site.tree.write("srv/tftpboot/dialplan.xml", "");
-    }
-    EXPECT_EQ(provision_on_full_flash(phone(p.manufacturer, p.phonetype), 200), -1) << p.file;
+    PhoneRecord record = phone(p.manufacturer, p.phonetype);
+    const std::size_t script = std::max(mocet_directory_script(site.paths, record.phonetype).size(),
+                                        cisco_directory_script(site.paths, record).size());
+    const std::size_t room = script + 200;
+    record.l1secret = std::string(room, 's');
+    EXPECT_EQ(provision_on_full_flash(record, room), -1) << p.file;
     EXPECT_FALSE(site.tree.exists(std::string("srv/tftpboot/") + p.file)) << p.file;
     const std::string out = site.output();
     EXPECT_NE(out.find("cannot write " + tftp_path(p.file) + " file,please check.\n"), std::string::npos) << out;
@@ -94,6 +101,18 @@ TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
   EXPECT_EQ(site.tree.list("etc"),
             (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
                                       "asterisk/autoPro_cfg/lava/LV-2SB(-P)"}));
+}
+
+// A command that cannot be started at all (no /bin/sh, no process left)
+// is told for its phone, before the step's own failure line.
+TEST_F(WriteFailure, CommandThatCannotStartIsReported) {
+  site.shell.execute = false;
+  site.shell.fake_status = Shell::kNotStarted;
+  EXPECT_EQ(provision(phone("mocet", "M1")), 0);
+  const std::string script = site.tree.root() + "/etc/mocet_tmp";
+  EXPECT_EQ(site.output(), "cannot start the command chmod 700 " + script + ";" + script +
+                               ",please check.\nCreating directory failed!\n");
+  EXPECT_FALSE(site.tree.exists("etc/mocet_tmp"));
 }
 
 // The house brand's quarter-hour phones fail without their time zone

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,9 +50,46 @@ int create_private(const std::string& path) {
   return fd;
 }
 
+// Where an entry lives: its device and, where the kernel tells, its mount
+// (a bind mount of the same device is another mount all the same).
+struct Mount {
+  unsigned long long device = 0;
+  unsigned long long mount_id = 0;
+  bool operator==(const Mount& other) const { return device == other.device && mount_id == other.mount_id; }
+};
+
+bool mount_of(int dir, const char* name, Mount& mount) {
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+#if defined(STATX_MNT_ID) && defined(__GLIBC__)
+  struct statx stx {};
+  if (::statx(dir, name, flags, STATX_TYPE | STATX_MNT_ID, &stx) == 0) {
+    mount.device = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    mount.mount_id = (stx.stx_mask & STATX_MNT_ID) != 0 ? stx.stx_mnt_id : 0;
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+#endif
+  struct stat st {};
+  if (::fstatat(dir, name, &st, flags) != 0) return false;
+  mount.device = st.st_dev;
+  mount.mount_id = 0;
+  return true;
+}
+
+// Clearing stays on the TFTP root's own file system, as "rm -rf
+// --one-file-system" does: a file system mounted inside it is not emptied.
+struct Clearing {
+  Mount root;
+  ClearOutcome outcome;
+};
+
+void not_removed(Clearing& clearing, const std::string& shown) {
+  if (clearing.outcome.not_removed++ == 0) clearing.outcome.first = shown;
+}
+
 // Removes the entries of the open directory `dir`; with `all` also those
 // whose names begin with a dot.
-void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& outcome);
+void clear_entries(int dir, const std::string& shown, bool all, Clearing& clearing);
 
 bool is_directory(int parent, const char* name, unsigned char type) {
   if (type != DT_UNKNOWN) return type == DT_DIR;  // most file systems say so in the listing
@@ -59,22 +97,24 @@ bool is_directory(int parent, const char* name, unsigned char type) {
   return ::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-void remove_entry(int parent, const char* name, unsigned char type, const std::string& shown, ClearOutcome& outcome) {
+void remove_entry(int parent, const char* name, unsigned char type, const std::string& shown, Clearing& clearing) {
   if (is_directory(parent, name, type)) {
+    Mount mount;
+    if (!mount_of(parent, name, mount) || !(mount == clearing.root)) return not_removed(clearing, shown);
     const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub >= 0) clear_entries(sub, shown + "/", true, outcome);
+    if (sub >= 0) clear_entries(sub, shown + "/", true, clearing);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return;
   } else if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) {
     return;
   }
-  if (outcome.not_removed++ == 0) outcome.first = shown;
+  not_removed(clearing, shown);
 }
 
-void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& outcome) {
+void clear_entries(int dir, const std::string& shown, bool all, Clearing& clearing) {
   DIR* stream = ::fdopendir(dir);
   if (!stream) {
     (void)::close(dir);
-    outcome.unreadable = true;
+    clearing.outcome.unreadable = true;
     return;
   }
   for (;;) {
@@ -84,9 +124,9 @@ void clear_entries(int dir, const std::string& shown, bool all, ClearOutcome& ou
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!all && name.front() == '.') continue;
-    remove_entry(dir, entry->d_name, entry->d_type, shown + std::string(name), outcome);
+    remove_entry(dir, entry->d_name, entry->d_type, shown + std::string(name), clearing);
   }
-  if (errno != 0) outcome.unreadable = true;  // what could not be listed stays
+  if (errno != 0) clearing.outcome.unreadable = true;  // what could not be listed stays
   (void)::closedir(stream);
 }
 
@@ -104,15 +144,25 @@ FileWrite write_private_file(const std::string& path, std::string_view text) {
   return finish(fd, path, text);
 }
 
+bool exists_but_not_regular(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 ClearOutcome clear_directory(const std::string& dir) {
-  ClearOutcome outcome;
+  Clearing clearing;
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    outcome.unreadable = errno != ENOENT;
-    return outcome;
+    clearing.outcome.unreadable = errno != ENOENT;
+    return clearing.outcome;
   }
-  clear_entries(fd, dir, false, outcome);
-  return outcome;
+  if (!mount_of(fd, "", clearing.root)) {
+    (void)::close(fd);
+    clearing.outcome.unreadable = true;
+    return clearing.outcome;
+  }
+  clear_entries(fd, dir, false, clearing);
+  return clearing.outcome;
 }
 
 DirectoryLock::DirectoryLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {

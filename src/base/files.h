@@ -21,6 +21,11 @@ FileWrite write_whole_file(const std::string& path, std::string_view text);
 // the path makes it cannot_open). Removed after a write or close error.
 FileWrite write_private_file(const std::string& path, std::string_view text);
 
+// True when something stands at `path` (symlinks followed) that is no
+// regular file: a FIFO, device or directory that a reader would wait on
+// or could not read.
+bool exists_but_not_regular(const std::string& path);
+
 // What clearing a directory could not remove.
 struct ClearOutcome {
   std::size_t not_removed = 0;
@@ -31,6 +36,8 @@ struct ClearOutcome {
 // Removes what "rm -rf DIR/*" removes: every entry of `dir` whose name does
 // not begin with a dot, directories with all they hold, symlinks as links
 // (never followed), at any number of entries. A missing `dir` is empty.
+// A directory on another mount (a file system mounted inside `dir`) is
+// neither entered nor removed: it counts as not removed.
 ClearOutcome clear_directory(const std::string& dir);
 
 // An exclusive flock(2) on a directory, held while the object lives; the

@@ -46,10 +46,11 @@ void to_stderr(std::string_view bytes) {
   }
 }
 
-pid_t spawn(const std::string& command, const Pipe& out, const Pipe& err) {
+pid_t spawn(const std::string& shell, const std::string& command, const Pipe& out, const Pipe& err) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   (void)::posix_spawn_file_actions_init(&actions);
+  (void)::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   (void)::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
   (void)::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
@@ -64,7 +65,8 @@ pid_t spawn(const std::string& command, const Pipe& out, const Pipe& err) {
   (void)sigemptyset(&none);
   (void)::posix_spawnattr_setsigdefault(&attr, &defaults);
   (void)::posix_spawnattr_setsigmask(&attr, &none);
-  (void)::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  (void)::posix_spawnattr_setpgroup(&attr, 0);
+  (void)::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   char sh[] = "sh";
   char dash_c[] = "-c";
@@ -73,36 +75,62 @@ pid_t spawn(const std::string& command, const Pipe& out, const Pipe& err) {
   std::string path = SystemShell::kPath;
   char* envp[] = {path.data(), nullptr};
   pid_t child = -1;
-  if (::posix_spawn(&child, "/bin/sh", &actions, &attr, argv, envp) != 0) child = -1;
+  if (::posix_spawn(&child, shell.c_str(), &actions, &attr, argv, envp) != 0) child = -1;
   (void)::posix_spawn_file_actions_destroy(&actions);
   (void)::posix_spawnattr_destroy(&attr);
   return child;
 }
 
-// Copies what the command writes until it has closed both pipes.
-void relay(Pipe& out, Pipe& err, Console& console) {
+// True once `child` has exited; it stays a zombie until reaped, so its
+// process group cannot go to anyone else meanwhile.
+bool has_exited(pid_t child, bool wait) {
+  siginfo_t info{};
+  const int options = WEXITED | WNOWAIT | (wait ? 0 : WNOHANG);
+  while (::waitid(P_PID, static_cast<id_t>(child), &info, options) != 0) {
+    if (errno != EINTR) return true;  // nothing left to wait for
+  }
+  return info.si_pid == child;
+}
+
+// Moves what one pipe has to offer; closes it at its end.
+void pass_on(Pipe& pipe, bool is_out, Console& console) {
   char buffer[4096];
+  ssize_t n;
+  do {
+    n = ::read(pipe.read, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    pipe.close_read();
+    return;
+  }
+  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+  if (is_out)
+    console.raw(bytes);
+  else
+    to_stderr(bytes);
+}
+
+// Copies what the command writes until both pipes are closed or, once the
+// command has exited, until nothing more is waiting in them: something it
+// left behind may hold them open for good.
+void relay(pid_t child, Pipe& out, Pipe& err, Console& console) {
+  constexpr int kCheckEveryMs = 100;
+  bool exited = false;
   while (out.read >= 0 || err.read >= 0) {
     pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    const int ready = ::poll(fds, 2, exited ? 0 : kCheckEveryMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (ready == 0 && exited)) break;
+    if (ready == 0) {
+      exited = has_exited(child, false);
+      if (exited) (void)::kill(-child, SIGKILL);
+      continue;
     }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        (i == 0 ? out : err).close_read();
-        continue;
-      }
-      const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      if (i == 0)
-        console.raw(bytes);
-      else
-        to_stderr(bytes);
-    }
+    if (fds[0].revents != 0) pass_on(out, true, console);
+    if (fds[1].revents != 0) pass_on(err, false, console);
   }
+  out.close_read();
+  err.close_read();
   console.flush();
 }
 
@@ -112,24 +140,27 @@ int SystemShell::run(const std::string& command) {
   console_.flush();
   Pipe out;
   Pipe err;
-  if (!out.open()) return -1;
+  if (!out.open()) return kNotStarted;
   if (!err.open()) {
     out.close_read();
     out.close_write();
-    return -1;
+    return kNotStarted;
   }
-  const pid_t child = spawn(command, out, err);
+  const pid_t child = spawn(shell_, command, out, err);
   out.close_write();
   err.close_write();
   if (child < 0) {
     out.close_read();
     err.close_read();
-    return -1;
+    return kNotStarted;
   }
-  relay(out, err, console_);
+  relay(child, out, err, console_);
+  // Whatever the command left running in its group ends with it.
+  (void)has_exited(child, true);
+  (void)::kill(-child, SIGKILL);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return kNotStarted;
   }
   return status;
 }

@@ -47,7 +47,11 @@ int write_profile(Provisioner& site, const std::string& path, std::string_view t
   return write_profile(site, path, text, path);
 }
 
-int run_command(Provisioner& site, const std::string& command) { return site.shell.run(command); }
+int run_command(Provisioner& site, const std::string& command) {
+  const int status = site.shell.run(command);
+  if (status == Shell::kNotStarted) site.console.line("cannot start the command " + command + ",please check.");
+  return status;
+}
 
 void report_cannot_create(Provisioner& site, const std::string& path) {
   site.console.line("Can not create " + path + " file.");

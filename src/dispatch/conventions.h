@@ -32,7 +32,9 @@ int write_profile(Provisioner& site, const std::string& path, std::string_view t
 void report_cannot_open(Provisioner& site, const std::string& reported);
 void report_cannot_write(Provisioner& site, const std::string& path);
 
-// Runs a command line; the status as system() gives it.
+// Runs a command line; the status as system() gives it. A command that
+// cannot be started at all is reported ("cannot start the command <line>,
+// please check.") and counts as failed.
 int run_command(Provisioner& site, const std::string& command);
 
 // "Can not create <path> file." for a script that cannot be created.

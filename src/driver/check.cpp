@@ -202,12 +202,16 @@ class PhoneListCheck {
 
 int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lookup) {
   std::string sipport = read_sip_port(paths.sip_conf(), console);
+  const bool port_fits = port_text_fits(sipport);
   strip_port_eol(sipport);
   const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
   const std::optional<std::string> address = lookup(interface_name);
-  console.line("SIP port: " + sipport);
+  console.line("SIP port: " + (port_fits ? sipport : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
   console.line("interface: " + interface_name);
   PhoneListCheck check(paths, console);
+  if (!port_fits)
+    check.problem(paths.sip_conf(), "its udpbindaddr port is longer than " + std::to_string(kMaxPortText) +
+                                        " characters, so a run changes nothing; correct that line");
   if (address) {
     console.line("address: " + *address);
   } else {

@@ -19,6 +19,11 @@ void prepare_process() {
   }
   (void)::umask(022);
   (void)std::signal(SIGPIPE, SIG_IGN);
+  // A caller that ignored SIGCHLD would make every command's status
+  // unknowable; a file size limit must fail a write, not kill the tool
+  // half-way through a script in /etc.
+  (void)std::signal(SIGCHLD, SIG_DFL);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace autoprov

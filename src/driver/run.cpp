@@ -45,6 +45,10 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   const DirectoryLock lock(paths.tftp_root());
   PbxSettings pbx;
   pbx.sipport = read_sip_port(paths.sip_conf(), console);
+  if (!port_text_fits(pbx.sipport)) {
+    console.line(port_too_long_line(paths.sip_conf()));
+    return -1;
+  }
   const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
   const std::optional<std::string> address = lookup(interface_name);
   if (!address) {
@@ -66,10 +70,13 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   // that cannot be read leaves the phones their current profiles.
   Provisioner site{paths, pbx, console, shell};
   bool cleared = false;
+  bool any_failed = false;
   const PhoneListWalk walk = walk_phone_list(phone_list, [&](const PhoneRecord& phone) {
     if (!cleared) clear_tftp_root(paths, console);
     cleared = true;
-    return auto_phone_config(phone, site);
+    const int result = auto_phone_config(phone, site);
+    any_failed = any_failed || result != 0;
+    return result;
   });
   if (walk.read_failed && walk.phones == 0) {
     console.line(not_open);
@@ -80,7 +87,8 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   if (walk.read_failed) console.line("cannot read " + paths.phones_conf() + " file,please check.");
   print_release_notes(console);
   console.flush();
-  return walk.read_failed ? -1 : walk.result;
+  // One phone without its profile fails the run, wherever it stands.
+  return walk.read_failed || any_failed ? -1 : 0;
 }
 
 }  // namespace autoprov

@@ -45,6 +45,13 @@ std::string read_sip_port(const std::string& sip_conf, Console& console) {
   return kDefaultPort;
 }
 
+bool port_text_fits(const std::string& sipport) { return sipport.size() <= kMaxPortText; }
+
+std::string port_too_long_line(const std::string& sip_conf) {
+  return "The SIP port in " + sip_conf + " is longer than " + std::to_string(kMaxPortText) +
+         " characters, nothing changed; correct its udpbindaddr line.";
+}
+
 std::string read_interface_name(const std::string& udhcpd_conf, Console& console) {
   LineReader file(udhcpd_conf);
   if (!file.is_open()) {

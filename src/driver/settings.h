@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@ namespace autoprov {
 // the line's last ':', line ending included. "5060\n" when the file, the
 // line or the colon is missing; a missing file is reported.
 std::string read_sip_port(const std::string& sip_conf, Console& console);
+
+// The PBX keeps the port text in 19 characters, line ending included: a
+// longer text is no port, and a run stops before it changes anything.
+constexpr std::size_t kMaxPortText = 19;
+bool port_text_fits(const std::string& sipport);
+std::string port_too_long_line(const std::string& sip_conf);
 
 // The LAN interface from the first "interface" line of udhcpd_gui.conf that
 // names an eth device: from "eth" to the end of the line, without the line

@@ -83,6 +83,9 @@ phonemac=0C383EAABB05
 full_run_pbx() {
   cp -a "$here/full_run/etc/." "$C/in/etc/"
   cp -a "$here/full_run/tmp/." "$C/in/tmp/"
+  # Root's own file, whatever the checkout's owner and modes.
+  chown root:root "$C/in/tmp/ntp.conf.val"
+  chmod 0644 "$C/in/tmp/ntp.conf.val"
   [ "${1:-}" != stale ] || cp -a "$here/full_run/srv/." "$C/in/srv/"
 }
 # The TFTP root is the full run's expected tree, byte for byte.

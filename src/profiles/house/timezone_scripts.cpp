@@ -6,23 +6,30 @@ namespace autoprov {
 
 namespace {
 
-// Offset in quarter hours, minutes included; edits the ".cfg" copy, which is
-// the file Q57/57P and Q59 phones fetch.
-constexpr char kQuarterHourScript[] = R"SH(#! /bin/bash
+// Both scripts begin alike: TIMEZONE is read as text and never run, from
+// /tmp/ntp.conf.val when that is root's alone (a regular file root owns,
+// no one else may write, with no other name), else from ntp.conf. A line
+// whose first non-blank is ';' or '[' is a comment, spaces go, the last
+// TIMEZONE= line counts and one pair of quotes around its value goes, as
+// sourcing the converted file would have read it. No file name is
+// expanded from what TIMEZONE holds.
+constexpr char kOpening[] = R"SH(#! /bin/bash
 
-# Only a file that root owns and no one else may write is read as shell text.
-trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && case `ls -ld "$1"` in ?????w*|????????w*) false;; esac; }
+set -f
+trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && set -- `ls -ld "$1"` && case $1 in ?????w*|????????w*) false;; *) [ "$2" = 1 ];; esac; }
+timezone_in() { sed 's/\[/;/g' "$1" | sed 's/;/#/g' | tr -d ' ' | sed -n 's/^[[:blank:]]*TIMEZONE=//p' | tail -n 1 | sed -e 's/^"\(.*\)"$/\1/' -e t -e "s/^'\(.*\)'$/\1/"; }
 
 if trusted @TMP@ntp.conf.val;then
-   . @TMP@ntp.conf.val
-else
-    rm -f @TMP@provision.ntp.conf
-    set -C
-    cat @ETC@asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > @TMP@provision.ntp.conf
-   trusted @TMP@provision.ntp.conf && . @TMP@provision.ntp.conf
+   TIMEZONE=`timezone_in @TMP@ntp.conf.val`
+elif [ -f @ETC@asterisk/ntp.conf ];then
+   TIMEZONE=`timezone_in @ETC@asterisk/ntp.conf`
 fi
 
-zoneAddNum=0
+)SH";
+
+// Offset in quarter hours, minutes included; edits the ".cfg" copy, which is
+// the file Q57/57P and Q59 phones fetch.
+constexpr char kQuarterHourBody[] = R"SH(zoneAddNum=0
 if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep ':'`" ];then
     # has half timezone
     halfTimezone=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $2}'`
@@ -141,21 +148,7 @@ fi
 
 // Index into the phone's own zone list by whole hours; edits the profile
 // without extension.
-constexpr char kZoneTableScript[] = R"SH(#! /bin/bash
-
-# Only a file that root owns and no one else may write is read as shell text.
-trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && case `ls -ld "$1"` in ?????w*|????????w*) false;; esac; }
-
-if trusted @TMP@ntp.conf.val;then
-   . @TMP@ntp.conf.val
-else
-   rm -f @TMP@provision.ntp.conf
-   set -C
-   cat @ETC@asterisk/ntp.conf | sed 's/\[/;/g' | sed 's/;/#/g' | tr -d ' ' > @TMP@provision.ntp.conf
-   trusted @TMP@provision.ntp.conf && . @TMP@provision.ntp.conf
-fi
-
-if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
+constexpr char kZoneTableBody[] = R"SH(if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
   # east zone
   # because of talvo phones not support all timezone , if PBX timezone is 6:45 ,we just use 6:00
    digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
@@ -265,8 +258,8 @@ fi
 }  // namespace
 
 std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& mac) {
-  const char* text = kind == TimezoneScript::quarter_hour ? kQuarterHourScript : kZoneTableScript;
-  return fill(paths.expand(text), {mac, mac, mac, mac});
+  const char* body = kind == TimezoneScript::quarter_hour ? kQuarterHourBody : kZoneTableBody;
+  return fill(paths.expand(std::string(kOpening) + body), {mac, mac, mac, mac});
 }
 
 }  // namespace autoprov

@@ -7,8 +7,8 @@
 namespace autoprov {
 
 // The two scripts that bring a house-brand profile's "Time Zone" line into
-// line with the PBX's TIMEZONE (from /tmp/ntp.conf.val, or converted from
-// /etc/asterisk/ntp.conf).
+// line with the PBX's TIMEZONE, read as text from /tmp/ntp.conf.val when
+// only root can have written it, else from /etc/asterisk/ntp.conf.
 enum class TimezoneScript { quarter_hour, zone_table };
 
 // The script text for the phone with the normalized MAC `mac`.

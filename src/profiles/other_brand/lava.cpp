@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/files.h"
 #include "base/text.h"
 #include "dispatch/conventions.h"
 #include "dispatch/value_rules.h"
@@ -100,7 +101,14 @@ int write_snr(const PhoneRecord& phone, Provisioner& site, const std::string& pa
   return write_profile(site, path, account_enable_line() + config_account_block(phone, site.pbx));
 }
 
-int write_lv(const PhoneRecord& phone, Provisioner& site, const LavaModel& model, const std::string& path) {
+int write_lv(const PhoneRecord& phone, Provisioner& site, const LavaModel& model, const std::string& path,
+             const std::string& template_path) {
+  // A FIFO or device as the template would hold the script's cp for good;
+  // like a missing template, it gives this phone no profile.
+  if (exists_but_not_regular(template_path)) {
+    site.console.line("Can not creat the config file.");
+    return 0;
+  }
   const std::string script = lava_patch_script(site.paths, model.name, normalize_mac(phone.phonemac), phone, site.pbx);
   switch (run_temporary_script(site, site.paths.script("lava_tmp"), script)) {
     case ScriptRun::not_created: site.console.line("Can not creat the lava_tmp script."); break;
@@ -165,7 +173,7 @@ int write_lava(const PhoneRecord& phone, Provisioner& site) {
   const LavaModel& model = *find_model(phone.phonetype);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + plan.files[0];
-  return model.family == LavaFamily::snr ? write_snr(phone, site, path) : write_lv(phone, site, model, path);
+  return model.family == LavaFamily::snr ? write_snr(phone, site, path) : write_lv(phone, site, model, path, plan.reads[0]);
 }
 
 }  // namespace autoprov
