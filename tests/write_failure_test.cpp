@@ -55,6 +55,7 @@ const Profile kProfiles[] = {
 // secret makes every profile larger than that room.
 TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
   for (const Profile& p : kProfiles) {
+    site.clear_output();  // the captured output is a file under the same limit
     PhoneRecord record = phone(p.manufacturer, p.phonetype);
     const std::size_t script = std::max(mocet_directory_script(site.paths, record.phonetype).size(),
                                         cisco_directory_script(site.paths, record).size());
@@ -63,7 +64,8 @@ TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
     EXPECT_EQ(provision_on_full_flash(record, room), -1) << p.file;
     EXPECT_FALSE(site.tree.exists(std::string("srv/tftpboot/") + p.file)) << p.file;
     const std::string out = site.output();
-    EXPECT_NE(out.find("cannot write " + tftp_path(p.file) + " file,please check.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot write " + tftp_path(p.file) + " file,please check.\n"), std::string::npos)
+        << p.file << ": " << out;
   }
 }
 
@@ -91,10 +93,12 @@ TEST_F(WriteFailure, FailedCopyIsReportedAndRemoved) {
 TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
   site.tree.write("srv/tftpboot/MOCET", "");
   site.tree.write("srv/tftpboot/Cisco", "");
-  site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(8000, ' ') + "\n");
+  const PhoneRecord lava = phone("Lava telecom", "LV-2SB(-P)");
+  const std::size_t room = lava_patch_script(site.paths, "LV-2SB(-P)", "001122aabbcc", lava, site.pbx).size() + 200;
+  site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(2 * room, ' ') + "\n");
   EXPECT_EQ(provision(phone("mocet", "M1")), 0);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
-  EXPECT_EQ(provision_on_full_flash(phone("Lava telecom", "LV-2SB(-P)"), 4000), 0);
+  EXPECT_EQ(provision_on_full_flash(lava, room), 0);
   EXPECT_EQ(site.output(),
             "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco", "MOCET"}));

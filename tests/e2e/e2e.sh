@@ -231,12 +231,15 @@ full_tftp_root)
       fail "no message for $f"
   done
   [ "$missing" -gt 0 ] || fail "everything fitted: the case tests nothing"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
   no_scripts_left
   ;;
 dev_full)
   # Profiles that cannot be written whole, whatever the writer; the clearing says what stayed.
+  # Phones in the middle of the list without their profile fail the run.
   full_run_pbx
   IFACES="eth0=192.168.1.10/24" DEV_FULL="cfg000b82000006.xml 001565000007.cfg 0c383e000001" pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
   grep -q '^cannot remove /srv/tftpboot/[^ ]* and 2 more files,please check.$' "$C/stdout" || fail "clearing did not report what stayed"
   for f in cfg000b82000006.xml 001565000007.cfg 0c383e000001; do
     grep -qx "cannot write /srv/tftpboot/$f file,please check." "$C/stdout" || fail "no message for $f"
@@ -326,6 +329,118 @@ $RELEASE_NOTES" "$C/stdout"
   expect_eq "victim2" "keep" "$(cat "$C/out/etc/asterisk/victim2" 2>/dev/null || echo keep)"
   expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg cfg00d0a1aabb03.xml " "$(tftp_tree)"
   grep -q '^Time Zone          :22$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone not from ntp.conf"
+  ;;
+hostile_timezone)
+  # ntp.conf with shell text in it, a second name for root's ntp.conf.val,
+  # another user's FIFO where the old conversion went: nothing runs, nothing
+  # waits, the zone comes from ntp.conf's TIMEZONE line.
+  command -v setpriv >/dev/null || skip "needs setpriv (util-linux)"
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '[general]\nTIMEZONE = -5:30\nx=$(touch${IFS}/tmp/PWN_subst)\ny=`touch /tmp/PWN_tick`\nz=1; touch /tmp/PWN_semi\n$(touch /tmp/PWN_line)\n' \
+    > "$C/in/etc/asterisk/ntp.conf"
+  printf '%s' "$SCRIPT_PHONES" | sed -n '/^\[4\]/,$p' > "$C/in/etc/asterisk/phones.conf"
+  printf 'TIMEZONE=5\ntouch /tmp/PWN_val\n' > "$C/in/tmp/ntp.conf.val"
+  chmod 0644 "$C/in/tmp/ntp.conf.val"
+  IFACES="eth0=192.168.1.10/24" BEFORE='ln /tmp/ntp.conf.val /tmp/second_name
+setpriv --reuid=65534 --regid=65534 --clear-groups mkfifo /tmp/provision.ntp.conf' \
+    RUN='timeout 20 autoprov' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+east digit 1 num 5 zone 46
+ east digit 1 num 5 zone 22
+$RELEASE_NOTES" "$C/stdout"
+  expect_eq "commands from the time zone files that ran" "" "$(ls "$C/out/tmp" | grep PWN)"
+  [ -p "$C/out/tmp/provision.ntp.conf" ] || fail "the other user's FIFO was touched"
+  grep -q '^Time Zone          :46$' "$C/out/srv/tftpboot/0c383eaabb04" || fail "zone-table line not from ntp.conf"
+  grep -q '^Time Zone          :22$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "quarter-hour line not from ntp.conf"
+  no_scripts_left
+  ;;
+caller_state)
+  # Started with SIGCHLD ignored: every command's status is still known,
+  # the same tree and messages as a plain run.
+  full_run_pbx stale
+  IFACES="eth0=192.168.1.10/24" RUN='perl -e '"'"'$SIG{CHLD} = "IGNORE"; exec @ARGV'"'"' autoprov' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "$(cat "$here/full_run/expected/stdout")
+" "$C/stdout"
+  expect_full_run_tree
+  no_scripts_left
+  ;;
+file_size_limit)
+  # A caller's file size limit with SIGXFSZ at default: writes past it fail
+  # and are reported, the tool is not killed, nothing cut off stays.
+  full_run_pbx
+  IFACES="eth0=192.168.1.10/24" RUN='trap - XFSZ; ulimit -f 2; autoprov' pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_eq "last line" "$(printf '%s' "$RELEASE_NOTES" | tail -1)" "$(tail -1 "$C/stdout")"
+  grep -qx 'cannot write /srv/tftpboot/SEP001A2B000012.cnf.xml file,please check.' "$C/stdout" ||
+    fail "the 79xx device file beyond the limit was not reported"
+  for f in $(cd "$C/out/srv/tftpboot" && find . -type f | sed 's|^\./||'); do
+    case $f in 0c383e00000[124] | 0c383e00000[124].cfg) continue ;; esac  # their time zone script was beyond the limit
+    cmp -s "$here/full_run/expected/tftpboot/$f" "$C/out/srv/tftpboot/$f" || fail "cut off or wrong: $f"
+  done
+  no_scripts_left
+  ;;
+lingering_command)
+  # A command that leaves a process behind holding its output: the run goes
+  # on when the command exits, and what it left is ended.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '%s' "$SCRIPT_PHONES" | sed -n '1,/^\[3\]/p' | sed '$d' > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=192.168.1.10/24" BEFORE='real=$(readlink -f /bin/mkdir)
+cp "$real" /usr/local/mkdir.real
+printf "#!/bin/bash\n(sleep 3141 &)\nexec /usr/local/mkdir.real \"\$@\"\n" > /usr/local/mkdir
+chmod +x /usr/local/mkdir
+mount --bind /usr/local/mkdir "$real"' \
+    RUN='timeout 60 autoprov; s=$?; sleep 0.2; pgrep -f "sleep [3]141" > /usr/local/host/left; exit $s' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "left running" "" "$(cat "$C/left")"
+  expect_eq "TFTP root" "Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg MOCET MOCET/IP3062 MOCET/IP3062/0019f3aabb01.xml " "$(tftp_tree)"
+  ;;
+fifo_template)
+  # A FIFO as a Lava model template: that phone gets no profile, nothing waits.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  mkdir -p "$C/in/etc/asterisk/autoPro_cfg/lava"
+  mkfifo "$C/in/etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)"
+  printf '%s%s' "$(printf '%s' "$SCRIPT_PHONES" | sed -n '/^\[3\]/,/^\[4\]/p' | sed '$d')
+" "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=192.168.1.10/24" RUN='timeout 20 autoprov' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+Can not creat the config file.
+$RELEASE_NOTES" "$C/stdout"
+  expect_eq "TFTP root" "001565aabb01.cfg " "$(tftp_tree)"
+  no_scripts_left
+  ;;
+long_port)
+  # A port text longer than the PBX keeps: nothing changes.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf 'udpbindaddr=0.0.0.0:%s\n' "$(printf '5%.0s' $(seq 200))" > "$C/in/etc/asterisk/sip.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  old_profiles
+  IFACES="eth0=192.168.1.10/24" pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "The SIP port in /etc/asterisk/sip.conf is longer than 19 characters, nothing changed; correct its udpbindaddr line.
+" "$C/stdout"
+  expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
+  ;;
+mount_inside_root)
+  # File systems mounted inside the TFTP root (another one, and a bind mount
+  # of the same one) are not emptied; what stays is reported.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  mkdir -p "$C/in/srv/tftpboot/firmware" "$C/in/srv/tftpboot/images" "$C/in/srv/images"
+  echo image > "$C/in/srv/images/phone.bin"
+  IFACES="eth0=192.168.1.10/24" BEFORE='mount -t tmpfs tmpfs /srv/tftpboot/firmware
+echo firmware > /srv/tftpboot/firmware/fw.bin
+mount --bind /srv/images /srv/tftpboot/images' \
+    RUN='autoprov; s=$?; cat /srv/tftpboot/firmware/fw.bin /srv/tftpboot/images/phone.bin > /usr/local/host/kept; exit $s' \
+    pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "kept" "firmware
+image" "$(cat "$C/kept")"
+  grep -qx 'cannot remove /srv/tftpboot/\(firmware\|images\) and 1 more files,please check.' "$C/stdout" ||
+    fail "the mounts that stayed were not reported"
+  [ -f "$C/out/srv/images/phone.bin" ] || fail "the bind-mounted directory was emptied"
   ;;
 busybox)
   # The scripts with BusyBox's sed, awk, expr, cp... and its sh for the

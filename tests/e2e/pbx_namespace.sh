@@ -12,6 +12,7 @@
 #   DEV_FULL="a b"             /dev/full bound over these paths below /srv/tftpboot
 #   BUSYBOX=1                  BusyBox's applets in place of /bin/sh and of every tool the
 #                              scripts call but GNU grep and bash, as on a BusyBox firmware
+#   BEFORE='...'               bash commands run in the namespace just before the tool
 #   RUN='...'                  how to start the tool (default: autoprov, its output to
 #                              CASE_DIR/stdout); run by bash in /, with the PBX's PATH
 #   SERVE_TFTP=1               afterwards serve /srv/tftpboot with tftpd-hpa on 127.0.0.1 and
@@ -25,7 +26,7 @@ pbx_run() {
   cp -a "$case_dir/in/tmp/." "$case_dir/out/tmp/"
   chmod 1777 "$case_dir/out/tmp"  # as /tmp is
   CASE_DIR=$case_dir AUTOPROV_INSTALLED=$AUTOPROV EMULATOR=${EMULATOR:-} IFACES=${IFACES:-} RO_ETC=${RO_ETC:-} \
-  SERVE_TFTP=${SERVE_TFTP:-} FULL_ETC=${FULL_ETC:-} TFTP_SIZE=${TFTP_SIZE:-} DEV_FULL=${DEV_FULL:-} RUN=${RUN:-autoprov} \
+  SERVE_TFTP=${SERVE_TFTP:-} BEFORE=${BEFORE:-} FULL_ETC=${FULL_ETC:-} TFTP_SIZE=${TFTP_SIZE:-} DEV_FULL=${DEV_FULL:-} RUN=${RUN:-autoprov} \
   BUSYBOX=${BUSYBOX:-} \
     unshare --mount --net --fork bash -s <<'INNER'
 set -eu
@@ -89,7 +90,7 @@ done
 if [ -n "$BUSYBOX" ]; then
   # /usr/sbin comes first in the PATH the tool gives its commands.
   mkdir -p /usr/local/busybox
-  for applet in sed awk expr cp tr wc cat mkdir chmod rm ls; do
+  for applet in sed awk expr cp tr wc cat mkdir chmod rm ls tail; do
     ln -s "$(command -v busybox)" "/usr/local/busybox/$applet"
   done
   cp "$(command -v busybox)" /usr/local/busybox.sh
@@ -98,6 +99,7 @@ if [ -n "$BUSYBOX" ]; then
 fi
 
 cd /
+[ -z "$BEFORE" ] || bash -c "$BEFORE"
 set +e
 PATH=/usr/local/sbin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$RUN" > /usr/local/host/stdout 2> /usr/local/host/stderr
 echo $? > /usr/local/host/status
