@@ -159,8 +159,7 @@ TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
 TEST_F(Check, PortLongerThanThePbxKeepsIsAProblem) {
   site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + std::string(200, '5') + "\n");
   EXPECT_EQ(check(kYealink201), 1);
-  EXPECT_EQ(site.output().substr(0, site.output().find('\n') + 1),
-            "SIP port: none, longer than 19 characters\n");
+  EXPECT_EQ(site.output().substr(0, site.output().find('\n') + 1), "SIP port: none, longer than 19 characters\n");
   EXPECT_EQ(problems(), std::vector<std::string>{site.tree.root() +
                                                  "/etc/asterisk/sip.conf: its udpbindaddr port is longer than 19 "
                                                  "characters, so a run changes nothing; correct that line"});

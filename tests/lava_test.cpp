@@ -149,7 +149,8 @@ TEST_F(Lava, TemplateThatIsNoRegularFileIsMissing) {
   EXPECT_TRUE(site.shell.commands.empty());
   EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"cfg001122aabbcc.xml"}));
-  EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the config file.\nCan not creat the config file.\n");
+  EXPECT_EQ(site.output(),
+            "Can not creat the config file.\nCan not creat the config file.\nCan not creat the config file.\n");
 }
 
 // Template lines are matched as plain text, whatever they hold.

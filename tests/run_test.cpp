@@ -77,8 +77,9 @@ TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
 // A phone without its profile fails the run wherever it stands in the
 // list; a script that ran and failed has said so and does not.
 TEST_F(Run, ExitStatusFailsWhenAnyPhoneHasNoProfile) {
-  site.tree.write("etc/asterisk/phones.conf",
-                  "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[3]\nmanufacturer=nobody\n");
+  site.tree.write(
+      "etc/asterisk/phones.conf",
+      "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[3]\nmanufacturer=nobody\n");
   EXPECT_EQ(run(), 0);
   std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
   EXPECT_EQ(run(), -1);  // no TFTP root: the middle phone's profile cannot be created
@@ -99,9 +100,9 @@ TEST_F(Run, PortTextLongerThanThePbxKeepsChangesNothing) {
     std::string port;
     bool fits;
   } cases[] = {
-      {std::string(18, '5') + "\n", true},       {std::string(17, '5') + "\r\n", true},
-      {std::string(19, '5'), true},              {std::string(19, '5') + "\n", false},
-      {std::string(18, '5') + "\r\n", false},    {std::string(200, '5') + "\n", false},
+      {std::string(18, '5') + "\n", true},    {std::string(17, '5') + "\r\n", true},
+      {std::string(19, '5'), true},           {std::string(19, '5') + "\n", false},
+      {std::string(18, '5') + "\r\n", false}, {std::string(200, '5') + "\n", false},
   };
   for (const auto& c : cases) {
     site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + c.port);

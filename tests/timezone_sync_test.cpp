@@ -74,8 +74,7 @@ class TimezoneSync : public ::testing::Test {
   testing::Site site;
 };
 
-class TimezoneWorkedValue : public TimezoneSync,
-                            public ::testing::WithParamInterface<std::tuple<ZoneCase, Source>> {};
+class TimezoneWorkedValue : public TimezoneSync, public ::testing::WithParamInterface<std::tuple<ZoneCase, Source>> {};
 
 TEST_P(TimezoneWorkedValue, ZoneTableScriptEditsTheProfileWithoutExtension) {
   const auto& [c, source] = GetParam();

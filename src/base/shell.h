@@ -31,8 +31,7 @@ class Shell {
 // can hold the run.
 class SystemShell : public Shell {
  public:
-  explicit SystemShell(Console& console, std::string shell = "/bin/sh")
-      : console_(console), shell_(std::move(shell)) {}
+  explicit SystemShell(Console& console, std::string shell = "/bin/sh") : console_(console), shell_(std::move(shell)) {}
   int run(const std::string& command) override;
 
   static constexpr const char* kPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";

@@ -206,7 +206,8 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
   strip_port_eol(sipport);
   const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
   const std::optional<std::string> address = lookup(interface_name);
-  console.line("SIP port: " + (port_fits ? sipport : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
+  console.line("SIP port: " +
+               (port_fits ? sipport : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
   console.line("interface: " + interface_name);
   PhoneListCheck check(paths, console);
   if (!port_fits)

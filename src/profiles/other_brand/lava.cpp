@@ -173,7 +173,8 @@ int write_lava(const PhoneRecord& phone, Provisioner& site) {
   const LavaModel& model = *find_model(phone.phonetype);
   strip_port_eol(site.pbx.sipport);
   const std::string path = site.paths.tftp_root() + plan.files[0];
-  return model.family == LavaFamily::snr ? write_snr(phone, site, path) : write_lv(phone, site, model, path, plan.reads[0]);
+  return model.family == LavaFamily::snr ? write_snr(phone, site, path)
+                                         : write_lv(phone, site, model, path, plan.reads[0]);
 }
 
 }  // namespace autoprov
