@@ -81,15 +81,23 @@ pid_t spawn(const std::string& shell, const std::string& command, const Pipe& ou
   return child;
 }
 
-// True once `child` has exited; it stays a zombie until reaped, so its
-// process group cannot go to anyone else meanwhile.
-bool has_exited(pid_t child, bool wait) {
+enum class Child { running, exited, gone };
+
+// Whether `child` has exited. An exited child stays a zombie until it is
+// reaped, so its process group cannot go to anyone else meanwhile; one
+// that is gone (reaped elsewhere) has no group left to end.
+Child state_of(pid_t child, bool wait) {
   siginfo_t info{};
   const int options = WEXITED | WNOWAIT | (wait ? 0 : WNOHANG);
   while (::waitid(P_PID, static_cast<id_t>(child), &info, options) != 0) {
-    if (errno != EINTR) return true;  // nothing left to wait for
+    if (errno != EINTR) return Child::gone;
   }
-  return info.si_pid == child;
+  return info.si_pid == child ? Child::exited : Child::running;
+}
+
+// Ends whatever the exited command left running in its group.
+void end_group_of(pid_t child, Child state) {
+  if (state == Child::exited) (void)::kill(-child, SIGKILL);
 }
 
 // Moves what one pipe has to offer; closes it at its end.
@@ -122,8 +130,9 @@ void relay(pid_t child, Pipe& out, Pipe& err, Console& console) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || (ready == 0 && exited)) break;
     if (ready == 0) {
-      exited = has_exited(child, false);
-      if (exited) (void)::kill(-child, SIGKILL);
+      const Child state = state_of(child, false);
+      end_group_of(child, state);
+      exited = state != Child::running;
       continue;
     }
     if (fds[0].revents != 0) pass_on(out, true, console);
@@ -155,9 +164,7 @@ int SystemShell::run(const std::string& command) {
     return kNotStarted;
   }
   relay(child, out, err, console_);
-  // Whatever the command left running in its group ends with it.
-  (void)has_exited(child, true);
-  (void)::kill(-child, SIGKILL);
+  end_group_of(child, state_of(child, true));
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return kNotStarted;
