@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Paths paths(root);
   PbxSettings pbx;
   pbx.IP = "192.168.1.10";
-  Provisioner site{paths, pbx, console, shell};
+  WriterContext context{paths, pbx, console, shell};
 
   LineReader reader(list);
-  walk_phone_list(reader, [&site](const PhoneRecord& phone) { return auto_phone_config(phone, site); });
+  walk_phone_list(reader, [&context](const PhoneSection& section) { auto_phone_config(section.record, context); });
   return 0;
 }

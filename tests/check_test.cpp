@@ -5,8 +5,8 @@
 #include <set>
 
 #include "driver/run.h"
+#include "support/fake_pbx.h"
 #include "support/phone_families.h"
-#include "support/recording_shell.h"
 
 namespace autoprov {
 namespace {
@@ -14,22 +14,22 @@ namespace {
 class Check : public ::testing::Test {
  protected:
   Check() {
-    site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5062\r\n");
-    site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
-    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
-                    "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
-                    "<P20000 x/>\n");
-    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+    pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5062\r\n");
+    pbx.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
+    pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                   "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
+                   "<P20000 x/>\n");
+    pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
   }
   static std::optional<std::string> address(const std::string&) { return std::string("192.168.1.10"); }
   int check(const std::string& phones) {
-    site.tree.write("etc/asterisk/phones.conf", phones);
-    return check_autoprov(site.paths, site.console, address);
+    pbx.tree.write("etc/asterisk/phones.conf", phones);
+    return check_autoprov(pbx.paths, pbx.console, address);
   }
   // The lines after the settings and the section lines.
   std::vector<std::string> problems() {
     std::vector<std::string> out;
-    const std::string text = site.output();
+    const std::string text = pbx.output();
     for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
       end = text.find('\n', at);
       const std::string line = text.substr(at, end - at);
@@ -37,24 +37,24 @@ class Check : public ::testing::Test {
     }
     return out;
   }
-  testing::Site site;
+  testing::FakePbx pbx;
 };
 
 const char kYealink201[] = "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n";
 
 TEST_F(Check, CleanListShowsSettingsAndFilesAndTouchesNothing) {
-  site.tree.write("srv/tftpboot/old.cfg", "stale");
+  pbx.tree.write("srv/tftpboot/old.cfg", "stale");
   EXPECT_EQ(check(std::string(kYealink201) + "[202]\nen_provision=no\nmanufacturer=htek\n"), 0);
-  EXPECT_EQ(site.output(),
+  EXPECT_EQ(pbx.output(),
             "SIP port: 5062\n"
             "interface: eth0\n"
             "address: 192.168.1.10\n"
             "[201] line 1: Yealink: 001565aabb01.cfg\n"
             "[202] line 6: Htek: nothing, switched off\n"
             "no problems\n");
-  EXPECT_TRUE(site.shell.commands.empty());
-  EXPECT_EQ(site.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
-  EXPECT_EQ(site.tree.list("etc"),
+  EXPECT_TRUE(pbx.shell.commands.empty());
+  EXPECT_EQ(pbx.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
+  EXPECT_EQ(pbx.tree.list("etc"),
             (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
                                       "asterisk/autoPro_cfg/lava/LV-2SB(-P)", "asterisk/phones.conf",
                                       "asterisk/sip.conf", "asterisk/udhcpd_gui.conf"}));
@@ -134,35 +134,35 @@ TEST_P(CheckProblems, OneLinePerProblemNamingItsSection) {
   std::vector<std::string> expected;
   for (std::string line : GetParam().problems) {
     const std::size_t at = line.find("TREE");
-    if (at != std::string::npos) line.replace(at, 4, site.tree.root());
+    if (at != std::string::npos) line.replace(at, 4, pbx.tree.root());
     expected.push_back(line);
   }
   EXPECT_EQ(problems(), expected);
-  EXPECT_NE(site.output().find("\n" + std::to_string(expected.size()) + " problem(s)\n"), std::string::npos);
+  EXPECT_NE(pbx.output().find("\n" + std::to_string(expected.size()) + " problem(s)\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneLists, CheckProblems, ::testing::ValuesIn(kProblemCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
-  const int status = check_autoprov(site.paths, site.console, [](const std::string&) { return std::nullopt; });
+  const int status = check_autoprov(pbx.paths, pbx.console, [](const std::string&) { return std::nullopt; });
   EXPECT_EQ(status, 1);
-  const std::string list = site.tree.root() + "/etc/asterisk/phones.conf";
-  EXPECT_EQ(site.output(), "SIP port: 5062\ninterface: eth0\naddress: none\nFile: " + list +
-                               " is not open ,fail.\n"
-                               "problem: interface eth0: it has no IPv4 address, so a run changes nothing; check "
-                               "udhcpd_gui.conf and the interface\n"
-                               "problem: " +
-                               list + ": no phone list can be read, so a run changes nothing\n2 problem(s)\n");
+  const std::string list = pbx.tree.root() + "/etc/asterisk/phones.conf";
+  EXPECT_EQ(pbx.output(), "SIP port: 5062\ninterface: eth0\naddress: none\nFile: " + list +
+                              " is not open ,fail.\n"
+                              "problem: interface eth0: it has no IPv4 address, so a run changes nothing; check "
+                              "udhcpd_gui.conf and the interface\n"
+                              "problem: " +
+                              list + ": no phone list can be read, so a run changes nothing\n2 problem(s)\n");
 }
 
 TEST_F(Check, PortLongerThanThePbxKeepsIsAProblem) {
-  site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + std::string(200, '5') + "\n");
+  pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + std::string(200, '5') + "\n");
   EXPECT_EQ(check(kYealink201), 1);
-  EXPECT_EQ(site.output().substr(0, site.output().find('\n') + 1), "SIP port: none, longer than 19 characters\n");
-  EXPECT_EQ(problems(), std::vector<std::string>{site.tree.root() +
-                                                 "/etc/asterisk/sip.conf: its udpbindaddr port is longer than 19 "
-                                                 "characters, so a run changes nothing; correct that line"});
+  EXPECT_EQ(pbx.output().substr(0, pbx.output().find('\n') + 1), "SIP port: none, longer than 19 characters\n");
+  EXPECT_EQ(problems(),
+            std::vector<std::string>{pbx.tree.root() + "/etc/asterisk/sip.conf: its udpbindaddr port is longer than 19 "
+                                                       "characters, so a run changes nothing; correct that line"});
 }
 
 // The files --check names are the files a run writes, for every maker and
@@ -175,9 +175,9 @@ TEST_F(Check, FilesAreThoseARunWrites) {
     phones += "[" + id + "]\nmanufacturer=" + family.manufacturer + "\nphonetype=" + family.phonetype +
               "\nphonemac=0011223344" + id + "\nl1exten=201\nl1secret=pw\n";
   }
-  EXPECT_EQ(check(phones), 0) << site.output();
+  EXPECT_EQ(check(phones), 0) << pbx.output();
   std::set<std::string> named;
-  const std::string out = site.output();
+  const std::string out = pbx.output();
   for (std::size_t at = out.find("\n["); at != std::string::npos; at = out.find("\n[", at + 1)) {
     const std::size_t files = out.find(": ", out.find(": ", at) + 2) + 2;
     std::string list = out.substr(files, out.find('\n', files) - files);
@@ -187,9 +187,9 @@ TEST_F(Check, FilesAreThoseARunWrites) {
       named.insert(list.substr(start, end - start));
     }
   }
-  EXPECT_EQ(run_autoprov(site.paths, site.console, site.shell, address), 0);
+  EXPECT_EQ(run_autoprov(pbx.paths, pbx.console, pbx.shell, address), 0);
   std::set<std::string> written;
-  for (const std::string& f : site.tree.list("srv/tftpboot"))
+  for (const std::string& f : pbx.tree.list("srv/tftpboot"))
     if (f.back() != '/') written.insert(f);
   EXPECT_EQ(named, written);
 }

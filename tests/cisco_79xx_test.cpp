@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 #include <filesystem>
 
@@ -28,7 +30,7 @@ class Cisco79xx : public testing::WriterTest {
 };
 
 TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("7941G")), 0);
   EXPECT_EQ(provision(phone("7911g", "00:1a:2b:3c:4d:5e:ff")), 0);
   EXPECT_EQ(tftp_files(),
@@ -37,12 +39,12 @@ TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
   EXPECT_EQ(tftp("SEP00:1A:2B:3C:4D:5E:FF.cnf.xml"), testing::kCisco79xxDeviceFile);
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
   EXPECT_EQ(tftp("dialplan.xml").size(), 91u);
-  EXPECT_EQ(site.output(), "");
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(pbx.output(), "");
+  EXPECT_TRUE(pbx.shell.commands.empty());
 }
 
 TEST_F(Cisco79xx, OnlyThePortLinesFollowThePbxPort) {
-  site.pbx.sipport = "5070\n";
+  pbx.settings.sipport = "5070";
   provision(phone("7945"));
   std::string expected = testing::kCisco79xxDeviceFile;
   replace_once(expected, "<sipPort>5060</sipPort>", "<sipPort>5070</sipPort>");
@@ -60,37 +62,42 @@ TEST_F(Cisco79xx, SwitchedOffWritesNeitherFile) {
 }
 
 TEST_F(Cisco79xx, DialPlanThatCannotBeCreatedMeansNoDeviceFile) {
-  std::filesystem::remove(site.tree.path("srv/tftpboot"));
+  std::filesystem::remove(pbx.tree.path("srv/tftpboot"));
   EXPECT_EQ(provision(phone("7941")), -1);
-  EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot creat dialplan.xml file,please check.\n");
 }
 
 // One dial plan serves every 79xx phone of a run: written by the first, and
 // again only when its write failed or another profile took its name.
 TEST_F(Cisco79xx, DialPlanIsWrittenOncePerRun) {
-  site.tree.mkdir("srv/tftpboot/dialplan.xml");  // in the way of the first phone
+  pbx.tree.mkdir("srv/tftpboot/dialplan.xml");  // in the way of the first phone
   EXPECT_EQ(provision(phone("7941", "001A2B3C4D01")), -1);
-  std::filesystem::remove(site.tree.path("srv/tftpboot/dialplan.xml"));
+  std::filesystem::remove(pbx.tree.path("srv/tftpboot/dialplan.xml"));
   EXPECT_EQ(provision(phone("7941", "001A2B3C4D02")), 0);
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
-  site.tree.write("srv/tftpboot/dialplan.xml", "written once");
+  // Its bytes are there: not written again (its time stays as it was set).
+  const std::string path = tftp_path("dialplan.xml");
+  const timeval long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimes(path.c_str(), long_ago), 0);
   EXPECT_EQ(provision(phone("7911", "001A2B3C4D03")), 0);
-  EXPECT_EQ(tftp("dialplan.xml"), "written once");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000);
 
   PhoneRecord house = WriterTest::phone("talvo", "Q50", "dialplan.xml");
-  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+  pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
   EXPECT_EQ(provision(house), 0);
   EXPECT_NE(tftp("dialplan.xml"), kDialPlan);
   EXPECT_EQ(provision(phone("7945", "001A2B3C4D04")), 0);
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
-  EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\neast digit 1 num 8 zone 56\n");
+  EXPECT_EQ(pbx.output(), "cannot creat dialplan.xml file,please check.\neast digit 1 num 8 zone 56\n");
 }
 
 TEST_F(Cisco79xx, DeviceFileThatCannotBeCreatedLeavesTheDialPlan) {
-  site.tree.mkdir("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");  // a directory in its way
+  pbx.tree.mkdir("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");  // a directory in its way
   EXPECT_EQ(provision(phone("7941")), -1);
-  EXPECT_EQ(site.output(),
-            "cannot open " + site.tree.root() + "/srv/tftpboot/SEP001A2B3C4D5E.cnf.xml file,please check.\n");
+  EXPECT_EQ(pbx.output(),
+            "cannot open " + pbx.tree.root() + "/srv/tftpboot/SEP001A2B3C4D5E.cnf.xml file,please check.\n");
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
 }
 
@@ -98,9 +105,9 @@ TEST_F(Cisco79xx, XmlIsWellFormedAndReadsBackTheExactSecret) {
   if (!testing::xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
   PhoneRecord p = phone("7941");
   provision(p);
-  const std::string device = site.tree.path("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");
+  const std::string device = pbx.tree.path("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");
   EXPECT_TRUE(testing::xml_well_formed(device));
-  EXPECT_TRUE(testing::xml_well_formed(site.tree.path("srv/tftpboot/dialplan.xml")));
+  EXPECT_TRUE(testing::xml_well_formed(pbx.tree.path("srv/tftpboot/dialplan.xml")));
   p.l1secret = "a&b<c>\"d'e";
   provision(p);
   EXPECT_EQ(testing::xml_value(device, "string(//authPassword)"), "a&b<c>\"d'e");

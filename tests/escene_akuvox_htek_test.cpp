@@ -31,7 +31,7 @@ const char kEsceneProfile[] =
     "</all>\n";
 
 TEST_F(OtherBrands, EsceneAndQtechGetTheSameProfile) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("Qtech")), 0);
   EXPECT_EQ(tftp("001122aabbcc.xml"), kEsceneProfile);
   PhoneRecord p = phone("escene");
@@ -75,7 +75,7 @@ const char kAkuvoxProfile[] =
     "Config.Settings.SNTP.NTPServer1 = 192.168.1.10\n";
 
 TEST_F(OtherBrands, AkuvoxProfileUnderTheUpperCaseMac) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   PhoneRecord p = phone("Akuvox");
   p.phonemac = "001122aabbcc";
   p.l1secret = kHostileSecret;  // key-value text takes it as it stands
@@ -123,7 +123,7 @@ const char kHtekProfile[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 TEST_F(OtherBrands, HtekProfileForAnyPhoneType) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   for (const char* type : {"UC912", ""}) {
     PhoneRecord p = phone("HTEK");
     p.phonetype = type;
@@ -150,12 +150,12 @@ TEST_F(OtherBrands, SwitchedOffOrRefusedPhonesGetNothing) {
 }
 
 TEST_F(OtherBrands, ProfilesThatCannotBeCreatedAreReported) {
-  std::filesystem::remove(site.tree.path("srv/tftpboot"));
+  std::filesystem::remove(pbx.tree.path("srv/tftpboot"));
   const std::string root = tftp_root();
   for (const char* maker : {"escene", "akuvox", "htek"}) EXPECT_EQ(provision(phone(maker)), -1) << maker;
-  EXPECT_EQ(site.output(), "cannot open " + root + "001122aabbcc.xml file,please check.\n" + "cannot open " + root +
-                               "001122AABBCC.cfg file,please check.\n" + "cannot open " + root +
-                               "cfg001122aabbcc.xml file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot open " + root + "001122aabbcc.xml file,please check.\n" + "cannot open " + root +
+                              "001122AABBCC.cfg file,please check.\n" + "cannot open " + root +
+                              "cfg001122aabbcc.xml file,please check.\n");
 }
 
 TEST_F(OtherBrands, XmlProfilesAreWellFormedAndReadBackTheExactSecret) {

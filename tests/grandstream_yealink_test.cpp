@@ -17,7 +17,7 @@ class Writers : public testing::WriterTest {
 };
 
 TEST_F(Writers, GrandstreamProfile) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("Grandstream")), 0);
   EXPECT_EQ(tftp("cfg001122aabbcc.xml"),
             R"(<?xml version="1.0" encoding="UTF-8" ?>
@@ -36,8 +36,8 @@ TEST_F(Writers, GrandstreamProfile) {
   </config>
 </gs_provision>
 )");
-  EXPECT_EQ(site.output(), "");
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(pbx.output(), "");
+  EXPECT_TRUE(pbx.shell.commands.empty());
 }
 
 TEST_F(Writers, GrandstreamEmptyValuesAndEscapedSecret) {
@@ -90,7 +90,7 @@ TEST_F(Writers, YealinkEmptyLabelAndColonMac) {
   PhoneRecord p = phone("yealink");
   p.phonemac = "00:11:22:AA:BB:CC";
   p.l1label = "";
-  site.pbx.sipport = "5062\r\n";
+  pbx.settings.sipport = "5062";
   EXPECT_EQ(provision(p), 0);
   const std::string text = tftp("00:11:22:aa:.cfg");
   EXPECT_NE(text.find("\naccount.1.display_name = \n"), std::string::npos);
@@ -106,17 +106,16 @@ TEST_F(Writers, SwitchedOffPhonesGetNothing) {
     }
   }
   EXPECT_TRUE(tftp_files().empty());
-  EXPECT_EQ(site.output(), "");
-  EXPECT_EQ(site.pbx.sipport, "5060\n");
+  EXPECT_EQ(pbx.output(), "");
 }
 
 TEST_F(Writers, ProfileThatCannotBeCreatedIsReported) {
-  std::filesystem::remove(site.tree.path("srv/tftpboot"));
+  std::filesystem::remove(pbx.tree.path("srv/tftpboot"));
   EXPECT_EQ(provision(phone("grandstream")), -1);
   EXPECT_EQ(provision(phone("yealink")), -1);
   const std::string root = tftp_root();
-  EXPECT_EQ(site.output(), "cannot open " + root + "cfg001122aabbcc.xml file,please check.\n" + "cannot open " + root +
-                               "001122aabbcc.cfg file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot open " + root + "cfg001122aabbcc.xml file,please check.\n" + "cannot open " + root +
+                              "001122aabbcc.cfg file,please check.\n");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "support/fake_pbx.h"
 #include "support/phone_families.h"
-#include "support/recording_shell.h"
 #include "support/release_notes.h"
 
 namespace autoprov {
@@ -51,15 +51,15 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int>> {
  protected:
   HostileInput() {
-    site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
-    site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
-    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
-    site.tree.write("shadow", "root:x:0:\n");
-    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
-                    "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n<P20000 x/>\n");
+    pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
+    pbx.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
+    pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
+    pbx.tree.write("shadow", "root:x:0:\n");
+    pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                   "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n<P20000 x/>\n");
   }
   std::string value(const char* raw) {
-    const std::string abs = site.tree.root();
+    const std::string abs = pbx.tree.root();
     return replaced(replaced(replaced(raw, "CANARY", abs + "/canary"), "OUTSIDE", abs.substr(1) + "/outside"), "SHADOW",
                     abs + "/shadow");
   }
@@ -82,40 +82,39 @@ class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int
   }
   std::set<std::string> files_outside_tftp_root() {
     std::set<std::string> out;
-    for (const std::string& f : site.tree.list(""))
+    for (const std::string& f : pbx.tree.list(""))
       if (f.rfind("srv/tftpboot/", 0) != 0 && f != "console.out") out.insert(f);
     return out;
   }
   int run() {
-    return run_autoprov(site.paths, site.console, site.shell,
+    return run_autoprov(pbx.paths, pbx.console, pbx.shell,
                         [](const std::string&) { return std::optional<std::string>("192.168.1.10"); });
   }
-  testing::Site site;
+  testing::FakePbx pbx;
 };
 
 TEST_P(HostileInput, RunsNothingAndWritesNothingOutsideTheTftpRoot) {
   const std::string field = std::get<0>(GetParam());
   const std::string hostile = value(kValues[std::get<1>(GetParam())]);
-  site.tree.write("etc/asterisk/phones.conf", phone_list(field, hostile));
+  pbx.tree.write("etc/asterisk/phones.conf", phone_list(field, hostile));
   const std::set<std::string> before = files_outside_tftp_root();
 
   run();
 
-  EXPECT_FALSE(site.tree.exists("canary")) << "an injected command ran";
-  EXPECT_EQ(site.tree.read("shadow"), "root:x:0:\n");
+  EXPECT_FALSE(pbx.tree.exists("canary")) << "an injected command ran";
+  EXPECT_EQ(pbx.tree.read("shadow"), "root:x:0:\n");
   // The house-brand phones' time zones were still brought in line (-5:30).
   if (field != "phonemac" && field != "phonetype") {
-    EXPECT_NE(site.tree.read("srv/tftpboot/0011223344" + std::to_string(11)).find("\nTime Zone          :46\n"),
+    EXPECT_NE(pbx.tree.read("srv/tftpboot/0011223344" + std::to_string(11)).find("\nTime Zone          :46\n"),
               std::string::npos);
-    EXPECT_NE(
-        site.tree.read("srv/tftpboot/0011223344" + std::to_string(12) + ".cfg").find("\nTime Zone          :22\n"),
-        std::string::npos);
+    EXPECT_NE(pbx.tree.read("srv/tftpboot/0011223344" + std::to_string(12) + ".cfg").find("\nTime Zone          :22\n"),
+              std::string::npos);
   }
   EXPECT_EQ(files_outside_tftp_root(), before);
-  const std::string out = site.output();
+  const std::string out = pbx.output();
   ASSERT_GE(out.size(), sizeof testing::kReleaseNotes - 1);
   EXPECT_EQ(out.substr(out.size() - (sizeof testing::kReleaseNotes - 1)), testing::kReleaseNotes);
-  for (const std::string& command : site.shell.commands) {
+  for (const std::string& command : pbx.shell.commands) {
     if (hostile.size() < 4) continue;  // "*" stands in the clearing command itself
     EXPECT_EQ(command.find(hostile), std::string::npos) << "a value reached a command line: " << command;
   }
@@ -129,32 +128,32 @@ INSTANTIATE_TEST_SUITE_P(EveryFieldThatReachesAPathOrAScript, HostileInput,
                          });
 
 TEST_F(HostileInput, RefusalsNameTheValue) {
-  site.tree.write("etc/asterisk/phones.conf",
-                  "[1]\nmanufacturer=yealink\nphonemac=$(reboot)\n"
-                  "[2]\nmanufacturer=mocet\nphonetype=../../etc\nphonemac=001122334455\n"
-                  "[3]\nmanufacturer=cisco\nphonetype=a b\nphonemac=001122334455\n");
+  pbx.tree.write("etc/asterisk/phones.conf",
+                 "[1]\nmanufacturer=yealink\nphonemac=$(reboot)\n"
+                 "[2]\nmanufacturer=mocet\nphonetype=../../etc\nphonemac=001122334455\n"
+                 "[3]\nmanufacturer=cisco\nphonetype=a b\nphonemac=001122334455\n");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(
-      site.output(),
+      pbx.output(),
       std::string("The phonemac '$(reboot)' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.\n"
                   "The phonetype '../../etc' cannot name a model directory, phone skipped.\n"
                   "The phonetype 'a b' cannot name a model directory, phone skipped.\n") +
           testing::kReleaseNotes);
-  EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
+  EXPECT_TRUE(pbx.tree.list("srv/tftpboot").empty());
 }
 
 // The port is short (19 characters at most), so the canary is named
 // relative to the scripts' working directory.
 TEST_F(HostileInput, PortFromSipConfReachesTheLavaScriptOnlyAsText) {
-  site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5'$(touch x)#&\\\n");
-  site.tree.write("etc/asterisk/phones.conf",
-                  "[1]\nmanufacturer=Lava telecom\nphonetype=LV-2SB(-P)\nphonemac=001122334455\n");
+  pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5'$(touch x)#&\\\n");
+  pbx.tree.write("etc/asterisk/phones.conf",
+                 "[1]\nmanufacturer=Lava telecom\nphonetype=LV-2SB(-P)\nphonemac=001122334455\n");
   const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(site.tree.root());
+  std::filesystem::current_path(pbx.tree.root());
   EXPECT_EQ(run(), 0);
   std::filesystem::current_path(cwd);
-  EXPECT_FALSE(site.tree.exists("x"));
-  EXPECT_NE(site.tree.read("srv/tftpboot/cfg001122334455.xml")
+  EXPECT_FALSE(pbx.tree.exists("x"));
+  EXPECT_NE(pbx.tree.read("srv/tftpboot/cfg001122334455.xml")
                 .find("<P47 para=\"Account1.Sipserver\">192.168.1.10:5'$(touch x)#&amp;\\</P47>"),
             std::string::npos);
 }
@@ -162,16 +161,16 @@ TEST_F(HostileInput, PortFromSipConfReachesTheLavaScriptOnlyAsText) {
 TEST_F(HostileInput, BinaryJunkAndHugeLinesAreReadWithoutHarm) {
   std::string junk;
   for (int i = 0; i < 20000; ++i) junk += static_cast<char>((i * 7919) % 256);
-  site.tree.write("etc/asterisk/phones.conf", junk + "\n[x]\nmanufacturer=yealink\nphonemac=001122334455\nl1secret=" +
-                                                  std::string(1 << 20, 's') + "\n" + junk);
-  site.tree.write("etc/asterisk/sip.conf", junk);
-  site.tree.write("etc/asterisk/udhcpd_gui.conf", junk);
+  pbx.tree.write("etc/asterisk/phones.conf", junk + "\n[x]\nmanufacturer=yealink\nphonemac=001122334455\nl1secret=" +
+                                                 std::string(1 << 20, 's') + "\n" + junk);
+  pbx.tree.write("etc/asterisk/sip.conf", junk);
+  pbx.tree.write("etc/asterisk/udhcpd_gui.conf", junk);
   run();
-  EXPECT_FALSE(site.tree.exists("canary"));
-  const std::string out = site.output();
+  EXPECT_FALSE(pbx.tree.exists("canary"));
+  const std::string out = pbx.output();
   EXPECT_EQ(out.substr(out.size() - (sizeof testing::kReleaseNotes - 1)), testing::kReleaseNotes);
   EXPECT_NE(
-      site.tree.read("srv/tftpboot/001122334455.cfg").find("account.1.password= " + std::string(1 << 20, 's') + "\n"),
+      pbx.tree.read("srv/tftpboot/001122334455.cfg").find("account.1.password= " + std::string(1 << 20, 's') + "\n"),
       std::string::npos);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 class HouseProfiles : public testing::WriterTest {
  protected:
-  HouseProfiles() { site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n"); }
+  HouseProfiles() { pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n"); }
   static PhoneRecord phone(const char* manufacturer, const char* phonetype = "Q50") {
     return WriterTest::phone(manufacturer, phonetype);
   }
@@ -44,7 +44,7 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
   for (const char* maker : {"talvo", "Planet", "dlink"}) {
     PhoneRecord p = phone(maker);
     p.phoneversion = "2.5";
-    site.pbx.sipport = "5060\r\n";
+    pbx.settings.sipport = "5060";
     EXPECT_EQ(provision(p), 0) << maker;
     EXPECT_EQ(tftp("001122aabbcc"), kHouseFile) << maker;
     EXPECT_EQ(tftp("001122aabbcc.cfg"), kHouseFile) << maker;
@@ -52,9 +52,9 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg"}));
   const std::string copy = "[ -f " + tftp_root() + "001122aabbcc ] && cp -f " + tftp_root() + "001122aabbcc  " +
                            tftp_root() + "001122aabbcc.cfg";
-  const std::string sync = "chmod 700 " + site.tree.root() + "/etc/talvo_tmp;" + site.tree.root() + "/etc/talvo_tmp";
-  EXPECT_EQ(site.shell.commands, (std::vector<std::string>{copy, sync, copy, sync, copy, sync}));
-  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+  const std::string sync = "chmod 700 " + pbx.tree.root() + "/etc/talvo_tmp;" + pbx.tree.root() + "/etc/talvo_tmp";
+  EXPECT_EQ(pbx.shell.commands, (std::vector<std::string>{copy, sync, copy, sync, copy, sync}));
+  EXPECT_FALSE(pbx.tree.exists("etc/talvo_tmp"));
 }
 
 TEST_F(HouseProfiles, FanvilVoipConfigFileHasItsOwnTimeZoneLinesAndNoSync) {
@@ -90,8 +90,8 @@ TEST_F(HouseProfiles, FanvilVoipConfigFileHasItsOwnTimeZoneLinesAndNoSync) {
       "<<END OF FILE>>\n";
   EXPECT_EQ(tftp("001122aabbcc"), expected);
   EXPECT_EQ(tftp("001122aabbcc.cfg"), expected);
-  EXPECT_EQ(site.shell.commands.size(), 1u);
-  EXPECT_EQ(site.output(), "");
+  EXPECT_EQ(pbx.shell.commands.size(), 1u);
+  EXPECT_EQ(pbx.output(), "");
 }
 
 TEST_F(HouseProfiles, NameLinesFallBackToTheExtension) {
@@ -140,7 +140,7 @@ TEST_F(HouseProfiles, VoxpanelStaticKeyValueProfileIsTheSameForBothMakers) {
     }
   }
   EXPECT_EQ(tftp_files(), std::vector<std::string>{"001122aabbcc.conf"});
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_TRUE(pbx.shell.commands.empty());
 }
 
 TEST_F(HouseProfiles, VoxpanelDhcpKeyValueProfile) {
@@ -179,29 +179,29 @@ TEST_F(HouseProfiles, SwitchedOffPhonesGetNothingAndRunNothing) {
       EXPECT_EQ(provision(p), 0);
     }
   EXPECT_TRUE(tftp_files().empty());
-  EXPECT_TRUE(site.shell.commands.empty());
-  EXPECT_EQ(site.output(), "");
+  EXPECT_TRUE(pbx.shell.commands.empty());
+  EXPECT_EQ(pbx.output(), "");
 }
 
 TEST_F(HouseProfiles, ProfileThatCannotBeCreatedMeansNoCopyAndNoScript) {
-  std::filesystem::remove(site.tree.path("srv/tftpboot"));
+  std::filesystem::remove(pbx.tree.path("srv/tftpboot"));
   EXPECT_EQ(provision(phone("talvo", "Q59")), -1);
   EXPECT_EQ(provision(phone("Fanvil", "X3")), -1);
   EXPECT_EQ(provision(phone("planet", "Voxpanel")), -1);
   EXPECT_EQ(provision(phone("Fanvil", "Voxpanel")), -1);
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_TRUE(pbx.shell.commands.empty());
   const std::string r = tftp_root() + "001122aabbcc";
-  EXPECT_EQ(site.output(), "cannot open " + r + " file,please check.\n" + "cannot open " + r + " file,please check.\n" +
-                               "cannot open " + r + " file,please check.\n" + "cannot open " + r +
-                               ".conf file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot open " + r + " file,please check.\n" + "cannot open " + r + " file,please check.\n" +
+                              "cannot open " + r + " file,please check.\n" + "cannot open " + r +
+                              ".conf file,please check.\n");
 }
 
 TEST_F(HouseProfiles, ScriptThatCannotBeCreatedFailsOnlyTheQuarterHourPhone) {
-  std::filesystem::remove_all(site.tree.path("etc"));
+  std::filesystem::remove_all(pbx.tree.path("etc"));
   EXPECT_EQ(provision(phone("talvo", "Q59-B")), -1);
   EXPECT_EQ(provision(phone("talvo", "Q50")), 0);
-  const std::string script = site.tree.root() + "/etc/talvo_tmp";
-  EXPECT_EQ(site.output(), "Can not create " + script + " file.\nCan not create " + script + " file.\n");
+  const std::string script = pbx.tree.root() + "/etc/talvo_tmp";
+  EXPECT_EQ(pbx.output(), "Can not create " + script + " file.\nCan not create " + script + " file.\n");
   EXPECT_EQ(tftp("001122aabbcc"), std::string(kHouseFile).replace(30, 3, "1003"));
   EXPECT_EQ(tftp("001122aabbcc.cfg"), tftp("001122aabbcc"));
 }

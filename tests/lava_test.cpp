@@ -36,7 +36,7 @@ const char* const kLvModels[] = {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)", "LV-3
 class Lava : public testing::WriterTest {
  protected:
   Lava() {
-    for (const char* model : kLvModels) site.tree.write(templates + model, lv_template(model));
+    for (const char* model : kLvModels) pbx.tree.write(templates + model, lv_template(model));
   }
   static PhoneRecord phone(const char* phonetype) { return WriterTest::phone("Lava telecom", phonetype); }
   std::string lv_profile() { return tftp("cfg001122aabbcc.xml"); }
@@ -74,11 +74,11 @@ TEST_F(Lava, ModelTable) {
       {"lv-4scg-p", "LV-4SCG-P"},   {"LV-4SCG", "refused"},        {"", "refused"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
-    site.tree.mkdir("srv/tftpboot");
-    const std::size_t printed = site.output().size();
+    std::filesystem::remove_all(pbx.tree.path("srv/tftpboot"));
+    pbx.tree.mkdir("srv/tftpboot");
+    const std::size_t printed = pbx.output().size();
     EXPECT_EQ(provision(phone(c.phonetype)), 0) << c.phonetype;
-    const std::string said = site.output().substr(printed);
+    const std::string said = pbx.output().substr(printed);
     if (std::string(c.outcome) == "refused") {
       EXPECT_EQ(said, "Sorry,the phone type you selected is not supported!\n") << c.phonetype;
       EXPECT_TRUE(tftp_files().empty()) << c.phonetype;
@@ -91,14 +91,14 @@ TEST_F(Lava, ModelTable) {
 }
 
 TEST_F(Lava, SnrProfileIsTheAccountBlockAlone) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("SNR-VP-51(P)")), 0);
-  EXPECT_EQ(site.tree.read("srv/tftpboot/001122aabbcc.conf"), kSnrProfile);
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(pbx.tree.read("srv/tftpboot/001122aabbcc.conf"), kSnrProfile);
+  EXPECT_TRUE(pbx.shell.commands.empty());
 }
 
 TEST_F(Lava, LvProfileIsThePatchedTemplate) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
   EXPECT_EQ(lv_profile(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -116,10 +116,10 @@ TEST_F(Lava, LvProfileIsThePatchedTemplate) {
             "        <P32 para=\"Account1.RegisterExpiration\">3600</P32>\n"
             "    </config>\n"
             "</hl_provision>\n");
-  const std::string script = site.tree.root() + "/etc/lava_tmp";
-  EXPECT_EQ(site.shell.commands, std::vector<std::string>{"chmod 700 " + script + ";" + script});
-  EXPECT_FALSE(site.tree.exists("etc/lava_tmp"));
-  EXPECT_EQ(site.output(), "");
+  const std::string script = pbx.tree.root() + "/etc/lava_tmp";
+  EXPECT_EQ(pbx.shell.commands, std::vector<std::string>{"chmod 700 " + script + ";" + script});
+  EXPECT_FALSE(pbx.tree.exists("etc/lava_tmp"));
+  EXPECT_EQ(pbx.output(), "");
 }
 
 // A profile that lacks one of the account lines is not the phone's account:
@@ -127,29 +127,29 @@ TEST_F(Lava, LvProfileIsThePatchedTemplate) {
 TEST_F(Lava, IncompleteWorkLeavesNoProfileAndSaysSo) {
   std::string text = lv_template("LV-2SB(-P)");
   text.erase(text.find("        <P3 para"), std::string("        <P3 para=\"Account1.DispalyName\"/>\n").size());
-  site.tree.write(templates + "LV-2SB(-P)", text);
-  std::filesystem::remove(site.tree.path(templates + "LV-4SC(-P)"));
+  pbx.tree.write(templates + "LV-2SB(-P)", text);
+  std::filesystem::remove(pbx.tree.path(templates + "LV-4SC(-P)"));
   for (const char* model : {"LV-2SB(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), 0) << model;
   EXPECT_TRUE(tftp_files().empty());
-  EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the config file.\n");
-  EXPECT_FALSE(site.tree.exists("etc/lava_tmp"));
+  EXPECT_EQ(pbx.output(), "Can not creat the config file.\nCan not creat the config file.\n");
+  EXPECT_FALSE(pbx.tree.exists("etc/lava_tmp"));
 }
 
 // A FIFO, a device or a directory where the template belongs is a missing
 // template: no script runs (nothing waits on it), that phone only.
 TEST_F(Lava, TemplateThatIsNoRegularFileIsMissing) {
-  const std::string fifo = site.tree.path(templates + "LV-2SB(-P)");
+  const std::string fifo = pbx.tree.path(templates + "LV-2SB(-P)");
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  std::filesystem::remove(site.tree.path(templates + "LV-3SC(-P)"));
-  std::filesystem::create_symlink("/dev/zero", site.tree.path(templates + "LV-3SC(-P)"));
-  std::filesystem::remove(site.tree.path(templates + "LV-4SC(-P)"));
-  site.tree.mkdir(templates + "LV-4SC(-P)");
+  std::filesystem::remove(pbx.tree.path(templates + "LV-3SC(-P)"));
+  std::filesystem::create_symlink("/dev/zero", pbx.tree.path(templates + "LV-3SC(-P)"));
+  std::filesystem::remove(pbx.tree.path(templates + "LV-4SC(-P)"));
+  pbx.tree.mkdir(templates + "LV-4SC(-P)");
   for (const char* model : {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), 0) << model;
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"cfg001122aabbcc.xml"}));
-  EXPECT_EQ(site.output(),
+  EXPECT_EQ(pbx.output(),
             "Can not creat the config file.\nCan not creat the config file.\nCan not creat the config file.\n");
 }
 
@@ -159,9 +159,9 @@ TEST_F(Lava, TemplateLinesWithPatternCharactersArePatched) {
   std::string text = lv_template("LV-2SB(-P)");
   const std::size_t at = text.find("        <P34 para");
   text.replace(at, text.find('\n', at) + 1 - at, odd);
-  site.tree.write(templates + "LV-2SB(-P)", text);
+  pbx.tree.write(templates + "LV-2SB(-P)", text);
   EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
-  EXPECT_EQ(site.output(), "");
+  EXPECT_EQ(pbx.output(), "");
   EXPECT_NE(lv_profile().find("        <P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>\n"), std::string::npos);
 }
 
@@ -171,7 +171,7 @@ TEST_F(Lava, ValuesReachTheProfileExactlyAsTyped) {
   p.l1secret = "a'b#c&d\\e";
   p.l1label = "Lab \"R&D\" <1> 100%";
   p.l1exten = "2'0#1";
-  site.pbx.sipport = "5060 ; a&b\n";
+  pbx.settings.sipport = "5060 ; a&b";
   EXPECT_EQ(provision(p), 0);
   EXPECT_TRUE(testing::xml_well_formed(lv_profile_path()));
   EXPECT_EQ(testing::xml_value(lv_profile_path(), "string(//P34)"), "a'b#c&d\\e");
@@ -183,20 +183,20 @@ TEST_F(Lava, ValuesReachTheProfileExactlyAsTyped) {
 }
 
 TEST_F(Lava, HostileValuesRunNothing) {
-  const std::string canary = site.tree.path("canary");
+  const std::string canary = pbx.tree.path("canary");
   for (const std::string& value : {"'; touch " + canary + "; echo '", "$(touch " + canary + ")",
                                    "`touch " + canary + "`", "x' \"$(touch " + canary + ")\" '"}) {
     PhoneRecord p = phone("LV-2SB(-P)");
     p.l1secret = p.l1label = p.l1exten = value;
     EXPECT_EQ(provision(p), 0);
-    EXPECT_FALSE(site.tree.exists("canary")) << value;
+    EXPECT_FALSE(pbx.tree.exists("canary")) << value;
     EXPECT_NE(lv_profile().find(">" + value + "</P3>"), std::string::npos) << value;
   }
 }
 
 TEST_F(Lava, ScriptOnThePbx) {
-  site.pbx.sipport = "5060";
-  EXPECT_EQ(lava_patch_script(Paths(), "LV-2SB(-P)", "001122aabbcc", phone("LV-2SB(-P)"), site.pbx),
+  pbx.settings.sipport = "5060";
+  EXPECT_EQ(lava_patch_script(Paths(), "LV-2SB(-P)", "001122aabbcc", phone("LV-2SB(-P)"), pbx.settings),
             "#! /bin/bash\n"
             "#SERVERIP=\n"
             "#PHONEON=\n"
@@ -228,7 +228,7 @@ TEST_F(Lava, ScriptOnThePbx) {
             "sed -i \"s#$ITEM_DSPNAME#        $TGT_DSPNAME#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
             "sed -i \"s#$ITEM_LABEL#        $TGT_LABEL#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
             "\n");
-  EXPECT_NE(lava_patch_script(Paths(), "LV-3SCG-P", "001122aabbcc", phone("LV-3SCG-P"), site.pbx)
+  EXPECT_NE(lava_patch_script(Paths(), "LV-3SCG-P", "001122aabbcc", phone("LV-3SCG-P"), pbx.settings)
                 .find("\ncp /etc/asterisk/autoPro_cfg/lava/LV-3SCG-P /srv/tftpboot/cfg001122aabbcc.xml\n"),
             std::string::npos);
 }
@@ -237,19 +237,19 @@ TEST_F(Lava, Failures) {
   PhoneRecord off = phone("unsupported");
   off.en_provision = "no";
   EXPECT_EQ(provision(off), 0);
-  EXPECT_EQ(site.output(), "");
+  EXPECT_EQ(pbx.output(), "");
 
-  site.shell.execute = false;
-  site.shell.fake_status = 256;
+  pbx.shell.execute = false;
+  pbx.shell.fake_status = 256;
   EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
-  EXPECT_EQ(site.output(), "Can not creat the config file.\n");
+  EXPECT_EQ(pbx.output(), "Can not creat the config file.\n");
 
-  std::filesystem::remove_all(site.tree.path("etc"));
-  std::filesystem::remove_all(site.tree.path("srv"));
+  std::filesystem::remove_all(pbx.tree.path("etc"));
+  std::filesystem::remove_all(pbx.tree.path("srv"));
   EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
   EXPECT_EQ(provision(phone("SNR-VP-53(P)")), -1);
-  EXPECT_EQ(site.output(), "Can not creat the config file.\nCan not creat the lava_tmp script.\ncannot open " +
-                               site.tree.root() + "/srv/tftpboot/001122aabbcc.conf file,please check.\n");
+  EXPECT_EQ(pbx.output(), "Can not creat the config file.\nCan not creat the lava_tmp script.\ncannot open " +
+                              pbx.tree.root() + "/srv/tftpboot/001122aabbcc.conf file,please check.\n");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class ModelDirectories : public testing::WriterTest {
     return WriterTest::phone(manufacturer, phonetype, phonemac);
   }
   std::string script_command(const char* name) {
-    const std::string path = site.tree.root() + "/etc/" + name;
+    const std::string path = pbx.tree.root() + "/etc/" + name;
     return "chmod 700 " + path + ";" + path;
   }
 };
@@ -46,7 +46,7 @@ TEST_F(ModelDirectories, MocetScriptOnThePbx) {
 }
 
 TEST_F(ModelDirectories, MocetProfilesShareTheirModelDirectory) {
-  site.pbx.sipport = "5060\r\n";
+  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("Mocet", "ModelA", "0011AABBCCDD")), 0);
   EXPECT_EQ(provision(phone("mocet", "ModelA", "0011AABBCCEE")), 0);
   EXPECT_EQ(provision(phone("mocet", "Series/A")), 0);
@@ -57,9 +57,9 @@ TEST_F(ModelDirectories, MocetProfilesShareTheirModelDirectory) {
                                       "MOCET/Series/A/", "MOCET/Series/A/0011aabbccdd.xml"}));
   EXPECT_EQ(tftp("MOCET/ModelA/0011aabbccdd.xml"), kMocetProfile);
   EXPECT_EQ(tftp("MOCET/0011aabbccdd.xml"), kMocetProfile);
-  EXPECT_EQ(site.shell.commands, std::vector<std::string>(4, script_command("mocet_tmp")));
-  EXPECT_FALSE(site.tree.exists("etc/mocet_tmp"));
-  EXPECT_EQ(site.output(), "");
+  EXPECT_EQ(pbx.shell.commands, std::vector<std::string>(4, script_command("mocet_tmp")));
+  EXPECT_FALSE(pbx.tree.exists("etc/mocet_tmp"));
+  EXPECT_EQ(pbx.output(), "");
 }
 
 const char kCiscoFlatProfile[] = R"(<flat-profile>
@@ -109,7 +109,7 @@ TEST_F(ModelDirectories, CiscoFlatScriptOnThePbx) {
 }
 
 TEST_F(ModelDirectories, CiscoFlatProfileUnderTheMacAsStored) {
-  site.pbx.sipport = "5070\r\n";
+  pbx.settings.sipport = "5070";
   EXPECT_EQ(provision(phone("Cisco", "X7941", "0011AABBCCDD")), 0);
   EXPECT_EQ(provision(phone("cisco", "X7941", "00:11:aa:bb:cc:dd")), 0);
   EXPECT_EQ(provision(phone("cisco", "", "0011AABBCCDD")), 0);
@@ -118,13 +118,13 @@ TEST_F(ModelDirectories, CiscoFlatProfileUnderTheMacAsStored) {
                                       "Cisco/X7941/0011AABBCCDD.cfg", "Cisco/X7941/00:11:aa:bb:cc:dd.cfg"}));
   EXPECT_EQ(tftp("Cisco/X7941/0011AABBCCDD.cfg"), kCiscoFlatProfile);
   EXPECT_EQ(tftp("Cisco/0011AABBCCDD.cfg"), kCiscoFlatProfile);
-  EXPECT_EQ(site.shell.commands, std::vector<std::string>(3, script_command("cisco_tmp")));
-  EXPECT_FALSE(site.tree.exists("etc/cisco_tmp"));
-  EXPECT_EQ(site.output(), "");
+  EXPECT_EQ(pbx.shell.commands, std::vector<std::string>(3, script_command("cisco_tmp")));
+  EXPECT_FALSE(pbx.tree.exists("etc/cisco_tmp"));
+  EXPECT_EQ(pbx.output(), "");
 }
 
 TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
-  const std::string canary = site.tree.path("canary");
+  const std::string canary = pbx.tree.path("canary");
   for (const char* maker : {"mocet", "cisco"}) {
     for (const std::string& type :
          {std::string("A B"), "$(touch " + canary + ")", "`touch " + canary + "`", std::string("x;touch canary"),
@@ -132,10 +132,10 @@ TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
       EXPECT_EQ(provision(phone(maker, type.c_str())), 0) << type;
     }
   }
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_TRUE(tftp_files().empty());
-  EXPECT_FALSE(site.tree.exists("canary"));
-  EXPECT_NE(site.output().find("The phonetype '../../etc' cannot name a model directory, phone skipped.\n"),
+  EXPECT_FALSE(pbx.tree.exists("canary"));
+  EXPECT_NE(pbx.output().find("The phonetype '../../etc' cannot name a model directory, phone skipped.\n"),
             std::string::npos);
 }
 
@@ -145,37 +145,37 @@ TEST_F(ModelDirectories, SwitchedOffRunsNothing) {
     p.en_provision = "no";
     EXPECT_EQ(provision(p), 0);
   }
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_TRUE(tftp_files().empty());
-  EXPECT_EQ(site.tree.list("etc"), std::vector<std::string>{"asterisk/"});
+  EXPECT_EQ(pbx.tree.list("etc"), std::vector<std::string>{"asterisk/"});
 }
 
 TEST_F(ModelDirectories, ScriptThatCannotBeCreated) {
-  std::filesystem::remove_all(site.tree.path("etc"));
+  std::filesystem::remove_all(pbx.tree.path("etc"));
   EXPECT_EQ(provision(phone("mocet", "ModelA")), 0);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
-  EXPECT_EQ(site.output(), "Can not create the mocet_config directory.\nCan not create " + site.tree.root() +
-                               "/etc/cisco_tmp file.\n");
-  EXPECT_TRUE(site.shell.commands.empty());
+  EXPECT_EQ(pbx.output(),
+            "Can not create the mocet_config directory.\nCan not create " + pbx.tree.root() + "/etc/cisco_tmp file.\n");
+  EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_TRUE(tftp_files().empty());
 }
 
 TEST_F(ModelDirectories, CommandThatFails) {
-  site.shell.execute = false;
-  site.shell.fake_status = 256;
+  pbx.shell.execute = false;
+  pbx.shell.fake_status = 256;
   EXPECT_EQ(provision(phone("mocet", "ModelA")), 0);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
-  EXPECT_EQ(site.output(), "Creating directory failed!\nConfig_file is not conbined!\n");
+  EXPECT_EQ(pbx.output(), "Creating directory failed!\nConfig_file is not conbined!\n");
   EXPECT_TRUE(tftp_files().empty());
 }
 
 TEST_F(ModelDirectories, ProfileThatCannotBeCreated) {
-  site.shell.execute = false;  // the command "succeeds" but makes no directory
+  pbx.shell.execute = false;  // the command "succeeds" but makes no directory
   EXPECT_EQ(provision(phone("mocet", "ModelA")), -1);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), -1);
   const std::string root = tftp_root();
-  EXPECT_EQ(site.output(), "cannot open " + root + "MOCET/ModelA/0011aabbccdd.xml file,please check.\n" +
-                               "cannot open " + root + "Cisco/SPA504G/0011AABBCCDD.cfg file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot open " + root + "MOCET/ModelA/0011aabbccdd.xml file,please check.\n" +
+                              "cannot open " + root + "Cisco/SPA504G/0011AABBCCDD.cfg file,please check.\n");
 }
 
 TEST_F(ModelDirectories, XmlIsWellFormedAndReadsBackTheExactSecret) {
@@ -184,8 +184,8 @@ TEST_F(ModelDirectories, XmlIsWellFormedAndReadsBackTheExactSecret) {
   PhoneRecord cisco = phone("cisco", "SPA504G");
   provision(mocet);
   provision(cisco);
-  const std::string mocet_file = site.tree.path("srv/tftpboot/MOCET/ModelA/0011aabbccdd.xml");
-  const std::string cisco_file = site.tree.path("srv/tftpboot/Cisco/SPA504G/0011AABBCCDD.cfg");
+  const std::string mocet_file = pbx.tree.path("srv/tftpboot/MOCET/ModelA/0011aabbccdd.xml");
+  const std::string cisco_file = pbx.tree.path("srv/tftpboot/Cisco/SPA504G/0011AABBCCDD.cfg");
   EXPECT_TRUE(testing::xml_well_formed(mocet_file));
   EXPECT_TRUE(testing::xml_well_formed(cisco_file));
   mocet.l1secret = cisco.l1secret = "a&b<c>\"d'e";

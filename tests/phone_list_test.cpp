@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/phone_keys.h"
 #include "support/temp_tree.h"
 
 namespace autoprov {
@@ -79,29 +80,29 @@ TEST(ReadKeyLine, EveryKeyFillsItsField) {
 
 class WalkPhoneList : public ::testing::Test {
  protected:
-  // Walks `text` and returns the records handed over, in order.
-  std::vector<PhoneRecord> walk(const std::string& text, int* result = nullptr) {
+  // Walks `text` and returns the records handed over, in order, and the
+  // sections' names.
+  std::vector<PhoneRecord> walk(const std::string& text, std::vector<std::string>* names = nullptr) {
     tree.write("phones.conf", text);
     LineReader list(tree.path("phones.conf"));
     std::vector<PhoneRecord> seen;
-    const int r = walk_phone_list(list, [&](const PhoneRecord& p) {
-                    seen.push_back(p);
-                    return seen.size() == 2 ? -1 : 0;
-                  }).result;
-    if (result) *result = r;
+    walk_phone_list(list, [&](const PhoneSection& section) {
+      seen.push_back(section.record);
+      if (names) names->push_back(section.name);
+    });
     return seen;
   }
   testing::TempTree tree;
 };
 
 TEST_F(WalkPhoneList, EmitsEachSectionAtTheNextHeaderAndAtEndOfFile) {
-  int result = 1;
+  std::vector<std::string> names;
   const auto seen = walk(
       "manufacturer=ignored before the first section\n"
       "[201]\nmanufacturer=yealink\nl1exten=201\n"
       "[202]\r\nmanufacturer=grandstream\r\nphonemac=001122aabbcc\r\nmanufacturer=htek\r\n"
       "[203]\nl1label=last",
-      &result);
+      &names);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].manufacturer, "yealink");
   EXPECT_EQ(seen[0].l1exten, "201");
@@ -109,21 +110,17 @@ TEST_F(WalkPhoneList, EmitsEachSectionAtTheNextHeaderAndAtEndOfFile) {
   EXPECT_EQ(seen[1].phonemac, "001122aabbcc");
   EXPECT_EQ(seen[1].l1exten, "");  // nothing survives from the section before
   EXPECT_EQ(seen[2].l1label, "last");
-  EXPECT_EQ(result, 0);  // the last handler's result
+  EXPECT_EQ(names, (std::vector<std::string>{"[201] line 2", "[202] line 5", "[203] line 9"}));
 }
 
 TEST_F(WalkPhoneList, TwoHeadersInARowGiveAnEmptyRecord) {
-  int result = 1;
-  const auto seen = walk("[1]\n[2]\nmanufacturer=x\n", &result);
+  const auto seen = walk("[1]\n[2]\nmanufacturer=x\n");
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].manufacturer, "");
-  EXPECT_EQ(result, -1);
 }
 
 TEST_F(WalkPhoneList, NoSectionsNoRecords) {
-  int result = 1;
-  EXPECT_TRUE(walk("manufacturer=yealink\n\n", &result).empty());
-  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(walk("manufacturer=yealink\n\n").empty());
   EXPECT_TRUE(walk("").empty());
 }
 
@@ -172,10 +169,8 @@ std::FILE* failing_after(const std::string& text) {
 TEST(WalkPhoneListReadError, EndsTheWalkWithoutTheSectionItCutShort) {
   LineReader list(failing_after("[1]\nmanufacturer=yealink\n[2]\nmanufacturer=htek\n"));
   std::vector<std::string> seen;
-  const PhoneListWalk walk = walk_phone_list(list, [&](const PhoneRecord& p) {
-    seen.push_back(p.manufacturer);
-    return 0;
-  });
+  const PhoneListWalk walk =
+      walk_phone_list(list, [&](const PhoneSection& section) { seen.push_back(section.record.manufacturer); });
   EXPECT_TRUE(walk.read_failed);
   EXPECT_EQ(walk.phones, 1u);
   EXPECT_EQ(seen, std::vector<std::string>{"yealink"});

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/recording_shell.h"
+#include "support/fake_pbx.h"
 #include "support/release_notes.h"
 
 namespace autoprov {
@@ -21,39 +21,39 @@ using testing::kReleaseNotes;
 class Run : public ::testing::Test {
  protected:
   Run() {
-    site.tree.write("etc/asterisk/sip.conf", "[general]\nudpbindaddr=0.0.0.0:5062\r\n");
-    site.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth1\n");
-    site.tree.write("srv/tftpboot/old.cfg", "stale\n");
-    site.tree.write("srv/tftpboot/MOCET/old/x.xml", "stale\n");
+    pbx.tree.write("etc/asterisk/sip.conf", "[general]\nudpbindaddr=0.0.0.0:5062\r\n");
+    pbx.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth1\n");
+    pbx.tree.write("srv/tftpboot/old.cfg", "stale\n");
+    pbx.tree.write("srv/tftpboot/MOCET/old/x.xml", "stale\n");
   }
   int run() {
-    return run_autoprov(site.paths, site.console, site.shell,
+    return run_autoprov(pbx.paths, pbx.console, pbx.shell,
                         [this](const std::string& name) -> std::optional<std::string> {
                           asked_interface = name;
                           if (no_address) return std::nullopt;
                           return std::string("10.1.2.3");
                         });
   }
-  testing::Site site;
+  testing::FakePbx pbx;
   std::string asked_interface;
   bool no_address = false;
 };
 
 TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
-  site.tree.write("etc/asterisk/phones.conf",
-                  "[201]\nmanufacturer=yealink\nphonemac=001122AABBCC\nl1exten=201\nl1label=Desk\nl1secret=pw\n"
-                  "[202]\nen_provision=no\nmanufacturer=grandstream\nphonemac=00AABBCCDDEE\n"
-                  "[203]\nmanufacturer=snom\n"
-                  "[204]\nmanufacturer=Grandstream\nphonemac=0A0B0C0D0E0F\nl1exten=204\ntimezone=GMT\n");
+  pbx.tree.write("etc/asterisk/phones.conf",
+                 "[201]\nmanufacturer=yealink\nphonemac=001122AABBCC\nl1exten=201\nl1label=Desk\nl1secret=pw\n"
+                 "[202]\nen_provision=no\nmanufacturer=grandstream\nphonemac=00AABBCCDDEE\n"
+                 "[203]\nmanufacturer=snom\n"
+                 "[204]\nmanufacturer=Grandstream\nphonemac=0A0B0C0D0E0F\nl1exten=204\ntimezone=GMT\n");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(asked_interface, "eth1");
-  EXPECT_TRUE(site.shell.commands.empty());
-  EXPECT_EQ(site.output(),
+  EXPECT_TRUE(pbx.shell.commands.empty());
+  EXPECT_EQ(pbx.output(),
             std::string("Your phone manufacturer 'snom' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,"
                         "mocet,cisco,hanlong,lava,fanvil. please check it\n") +
                 kReleaseNotes);
-  EXPECT_EQ(site.tree.list("srv/tftpboot"), (std::vector<std::string>{"001122aabbcc.cfg", "cfg0a0b0c0d0e0f.xml"}));
-  EXPECT_EQ(site.tree.read("srv/tftpboot/cfg0a0b0c0d0e0f.xml"),
+  EXPECT_EQ(pbx.tree.list("srv/tftpboot"), (std::vector<std::string>{"001122aabbcc.cfg", "cfg0a0b0c0d0e0f.xml"}));
+  EXPECT_EQ(pbx.tree.read("srv/tftpboot/cfg0a0b0c0d0e0f.xml"),
             R"(<?xml version="1.0" encoding="UTF-8" ?>
 <gs_provision version="1">
   <config version="1">
@@ -70,32 +70,32 @@ TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
   </config>
 </gs_provision>
 )");
-  EXPECT_NE(site.tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_port = 5062\n"),
+  EXPECT_NE(pbx.tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_port = 5062\n"),
             std::string::npos);
 }
 
 // A phone without its profile fails the run wherever it stands in the
 // list; a script that ran and failed has said so and does not.
 TEST_F(Run, ExitStatusFailsWhenAnyPhoneHasNoProfile) {
-  site.tree.write(
+  pbx.tree.write(
       "etc/asterisk/phones.conf",
       "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[3]\nmanufacturer=nobody\n");
   EXPECT_EQ(run(), 0);
-  std::filesystem::remove_all(site.tree.path("srv/tftpboot"));
+  std::filesystem::remove_all(pbx.tree.path("srv/tftpboot"));
   EXPECT_EQ(run(), -1);  // no TFTP root: the middle phone's profile cannot be created
-  site.tree.mkdir("srv/tftpboot");
-  site.shell.execute = false;
-  site.shell.fake_status = 256;
-  site.tree.write("etc/asterisk/phones.conf",
-                  "[1]\nmanufacturer=mocet\nphonetype=IP3062\nphonemac=0019f3000011\n[2]\nmanufacturer=nobody\n");
+  pbx.tree.mkdir("srv/tftpboot");
+  pbx.shell.execute = false;
+  pbx.shell.fake_status = 256;
+  pbx.tree.write("etc/asterisk/phones.conf",
+                 "[1]\nmanufacturer=mocet\nphonetype=IP3062\nphonemac=0019f3000011\n[2]\nmanufacturer=nobody\n");
   EXPECT_EQ(run(), 0);
-  EXPECT_NE(site.output().find("Creating directory failed!\n"), std::string::npos);
+  EXPECT_NE(pbx.output().find("Creating directory failed!\n"), std::string::npos);
 }
 
 // The PBX keeps 19 characters of port, line ending included; a longer
 // text is no port, and nothing changes.
 TEST_F(Run, PortTextLongerThanThePbxKeepsChangesNothing) {
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  pbx.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
   const struct {
     std::string port;
     bool fits;
@@ -105,31 +105,31 @@ TEST_F(Run, PortTextLongerThanThePbxKeepsChangesNothing) {
       {std::string(18, '5') + "\r\n", false}, {std::string(200, '5') + "\n", false},
   };
   for (const auto& c : cases) {
-    site.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + c.port);
-    site.tree.write("srv/tftpboot/old.cfg", "stale\n");
-    site.clear_output();
+    pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:" + c.port);
+    pbx.tree.write("srv/tftpboot/old.cfg", "stale\n");
+    pbx.clear_output();
     EXPECT_EQ(run(), c.fits ? 0 : -1) << c.port;
-    EXPECT_EQ(site.tree.exists("srv/tftpboot/old.cfg"), !c.fits) << c.port;
+    EXPECT_EQ(pbx.tree.exists("srv/tftpboot/old.cfg"), !c.fits) << c.port;
     if (!c.fits) {
-      EXPECT_EQ(site.output(), "The SIP port in " + site.tree.root() +
-                                   "/etc/asterisk/sip.conf is longer than 19 characters, nothing changed; correct its "
-                                   "udpbindaddr line.\n");
+      EXPECT_EQ(pbx.output(), "The SIP port in " + pbx.tree.root() +
+                                  "/etc/asterisk/sip.conf is longer than 19 characters, nothing changed; correct its "
+                                  "udpbindaddr line.\n");
     }
   }
 }
 
 TEST_F(Run, MissingPhoneListLeavesTheTreeUntouched) {
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(site.output(), "File: " + site.tree.root() + "/etc/asterisk/phones.conf is not open ,fail.\n");
-  EXPECT_TRUE(site.shell.commands.empty());
-  EXPECT_EQ(site.tree.list("srv/tftpboot"),
+  EXPECT_EQ(pbx.output(), "File: " + pbx.tree.root() + "/etc/asterisk/phones.conf is not open ,fail.\n");
+  EXPECT_TRUE(pbx.shell.commands.empty());
+  EXPECT_EQ(pbx.tree.list("srv/tftpboot"),
             (std::vector<std::string>{"MOCET/", "MOCET/old/", "MOCET/old/x.xml", "old.cfg"}));
 }
 
 // A directory, a FIFO or a device where a PBX file should be is a missing
 // file: reported, and nothing waits on it.
 TEST_F(Run, InputsThatAreNoRegularFilesCountAsMissing) {
-  const std::string etc = site.tree.root() + "/etc/asterisk/";
+  const std::string etc = pbx.tree.root() + "/etc/asterisk/";
   std::filesystem::remove(etc + "sip.conf");
   ASSERT_EQ(::mkfifo((etc + "sip.conf").c_str(), 0600), 0);
   std::filesystem::remove(etc + "udhcpd_gui.conf");
@@ -140,50 +140,50 @@ TEST_F(Run, InputsThatAreNoRegularFilesCountAsMissing) {
     else
       std::filesystem::create_directory(etc + "phones.conf");
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(site.output(), "cannot open " + etc + "sip.conf file,please check.\ncannot open " + etc +
-                                 "udhcpd_gui.conf file,please check.\nFile: " + etc +
-                                 "phones.conf is not open ,fail.\n");
-    EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
+    EXPECT_EQ(pbx.output(), "cannot open " + etc + "sip.conf file,please check.\ncannot open " + etc +
+                                "udhcpd_gui.conf file,please check.\nFile: " + etc +
+                                "phones.conf is not open ,fail.\n");
+    EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));
     std::filesystem::remove(etc + "phones.conf");
-    site.clear_output();
+    pbx.clear_output();
   }
 }
 
 // A list that cannot be read gives the phones no new profiles, and takes
 // none of their current ones away.
 TEST_F(Run, UnreadablePhoneListLeavesTheTreeUntouched) {
-  std::filesystem::create_symlink("/proc/self/mem", site.tree.path("etc/asterisk/phones.conf"));  // reads fail: EIO
+  std::filesystem::create_symlink("/proc/self/mem", pbx.tree.path("etc/asterisk/phones.conf"));  // reads fail: EIO
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(site.output(), "File: " + site.tree.root() + "/etc/asterisk/phones.conf is not open ,fail.\n");
-  EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
+  EXPECT_EQ(pbx.output(), "File: " + pbx.tree.root() + "/etc/asterisk/phones.conf is not open ,fail.\n");
+  EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));
 }
 
 TEST_F(Run, ListWithoutSectionsStillEmptiesTheRoot) {
-  site.tree.write("etc/asterisk/phones.conf", "; no phones yet\nmanufacturer=yealink\n");
+  pbx.tree.write("etc/asterisk/phones.conf", "; no phones yet\nmanufacturer=yealink\n");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(site.output(), kReleaseNotes);
-  EXPECT_TRUE(site.tree.list("srv/tftpboot").empty());
+  EXPECT_EQ(pbx.output(), kReleaseNotes);
+  EXPECT_TRUE(pbx.tree.list("srv/tftpboot").empty());
 }
 
 TEST_F(Run, MissingPbxFilesAreReportedAndDefaultsUsed) {
-  std::filesystem::remove(site.tree.path("etc/asterisk/sip.conf"));
-  std::filesystem::remove(site.tree.path("etc/asterisk/udhcpd_gui.conf"));
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  std::filesystem::remove(pbx.tree.path("etc/asterisk/sip.conf"));
+  std::filesystem::remove(pbx.tree.path("etc/asterisk/udhcpd_gui.conf"));
+  pbx.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(asked_interface, "eth0");
-  const std::string etc = site.tree.root() + "/etc/asterisk/";
-  EXPECT_EQ(site.output(), "cannot open " + etc + "sip.conf file,please check.\n" + "cannot open " + etc +
-                               "udhcpd_gui.conf file,please check.\n" + kReleaseNotes);
-  EXPECT_NE(site.tree.read("srv/tftpboot/001122aabbcc.cfg").find("sip_server_port = 5060\n"), std::string::npos);
+  const std::string etc = pbx.tree.root() + "/etc/asterisk/";
+  EXPECT_EQ(pbx.output(), "cannot open " + etc + "sip.conf file,please check.\n" + "cannot open " + etc +
+                              "udhcpd_gui.conf file,please check.\n" + kReleaseNotes);
+  EXPECT_NE(pbx.tree.read("srv/tftpboot/001122aabbcc.cfg").find("sip_server_port = 5060\n"), std::string::npos);
 }
 
 TEST_F(Run, NoAddressLeavesTheProfilesThePhonesHaveNow) {
-  site.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\n");
+  pbx.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\n");
   no_address = true;
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(site.output(), "cannot get the IPv4 address of interface eth1,please check.\n");
-  EXPECT_TRUE(site.shell.commands.empty());
-  EXPECT_TRUE(site.tree.exists("srv/tftpboot/old.cfg"));
+  EXPECT_EQ(pbx.output(), "cannot get the IPv4 address of interface eth1,please check.\n");
+  EXPECT_TRUE(pbx.shell.commands.empty());
+  EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));
 }
 
 // The installed program itself, on a staging tree, with the address of the
@@ -253,21 +253,21 @@ struct StagedPbx {
 // output, a reader that has gone before the first line.
 TEST(Binary, OutputThatNobodyReadsChangesNothing) {
   for (const char* redirections : {">&-", "| true", ">&- 2>&-"}) {
-    StagedPbx pbx;
-    EXPECT_EQ(pbx.run(std::string(redirections) == "| true" ? "| (exec 0<&-; sleep 0)" : redirections), 0)
+    StagedPbx staged;
+    EXPECT_EQ(staged.run(std::string(redirections) == "| true" ? "| (exec 0<&-; sleep 0)" : redirections), 0)
         << redirections;
-    pbx.expect_provisioned();
+    staged.expect_provisioned();
   }
 }
 
 // Profiles the TFTP server (another user) can read, whatever the umask.
 TEST(Binary, ProfilesReadableAndDirectoriesSearchable) {
-  StagedPbx pbx;
-  EXPECT_EQ(std::system(("umask 077; " + pbx.command("> /dev/null")).c_str()), 0);
-  pbx.expect_provisioned();
+  StagedPbx staged;
+  EXPECT_EQ(std::system(("umask 077; " + staged.command("> /dev/null")).c_str()), 0);
+  staged.expect_provisioned();
   for (const char* name : {"001122aabbcc", "001122aabbcc.cfg", "MOCET/M1/001122aabbcd.xml", "MOCET", "MOCET/M1"}) {
     struct stat st {};
-    ASSERT_EQ(::stat(pbx.tree.path(std::string("srv/tftpboot/") + name).c_str(), &st), 0);
+    ASSERT_EQ(::stat(staged.tree.path(std::string("srv/tftpboot/") + name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0755u : 0644u) << name;
   }
 }
@@ -276,13 +276,13 @@ TEST(Binary, ProfilesReadableAndDirectoriesSearchable) {
 // whole job. The holder here is the test; the run is seen waiting in
 // /proc/locks before it is let go.
 TEST(Binary, SecondRunWaitsForTheFirst) {
-  StagedPbx pbx;
-  const int held = ::open(pbx.tree.path("srv/tftpboot").c_str(), O_RDONLY | O_DIRECTORY);
+  StagedPbx staged;
+  const int held = ::open(staged.tree.path("srv/tftpboot").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   const pid_t run = ::fork();
   if (run == 0) {
     ::close(held);
-    ::execl("/bin/sh", "sh", "-c", pbx.command("> /dev/null").c_str(), static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", "-c", staged.command("> /dev/null").c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   bool waiting = false;
@@ -291,12 +291,12 @@ TEST(Binary, SecondRunWaitsForTheFirst) {
     waiting = testing::read_file("/proc/locks").find("-> FLOCK") != std::string::npos;
   }
   EXPECT_TRUE(waiting);
-  EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));  // untouched while it waits
+  EXPECT_TRUE(staged.tree.exists("srv/tftpboot/old.cfg"));  // untouched while it waits
   ::close(held);
   int status = 0;
   ASSERT_EQ(::waitpid(run, &status, 0), run);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  pbx.expect_provisioned();
+  staged.expect_provisioned();
 }
 
 TEST(Binary, MissingPhoneListExitsWith255) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/recording_shell.h"
+#include "support/fake_pbx.h"
 
 namespace autoprov {
 namespace {
@@ -15,14 +15,14 @@ struct FileCase {
 class SettingsFiles : public ::testing::Test {
  protected:
   std::string sip_port(const char* content) {
-    if (content) site.tree.write("etc/asterisk/sip.conf", content);
-    return read_sip_port(site.paths.sip_conf(), site.console);
+    if (content) pbx.tree.write("etc/asterisk/sip.conf", content);
+    return read_sip_port(pbx.paths.sip_conf(), pbx.console);
   }
   std::string interface_name(const char* content) {
-    if (content) site.tree.write("etc/asterisk/udhcpd_gui.conf", content);
-    return read_interface_name(site.paths.udhcpd_conf(), site.console);
+    if (content) pbx.tree.write("etc/asterisk/udhcpd_gui.conf", content);
+    return read_interface_name(pbx.paths.udhcpd_conf(), pbx.console);
   }
-  testing::Site site;
+  testing::FakePbx pbx;
 };
 
 TEST_F(SettingsFiles, SipPortIsTheTextAfterTheLastColonOfTheFirstBindLine) {
@@ -36,12 +36,12 @@ TEST_F(SettingsFiles, SipPortIsTheTextAfterTheLastColonOfTheFirstBindLine) {
       {"", "5060\n"},
   };
   for (const FileCase& c : cases) EXPECT_EQ(sip_port(c.content), c.expected) << c.content;
-  EXPECT_EQ(site.output(), "");
+  EXPECT_EQ(pbx.output(), "");
 }
 
 TEST_F(SettingsFiles, MissingSipConfIsReportedAndTheDefaultPortStays) {
   EXPECT_EQ(sip_port(nullptr), "5060\n");
-  EXPECT_EQ(site.output(), "cannot open " + site.tree.root() + "/etc/asterisk/sip.conf file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot open " + pbx.tree.root() + "/etc/asterisk/sip.conf file,please check.\n");
 }
 
 TEST_F(SettingsFiles, InterfaceIsTheFirstInterfaceLineNamingAnEthDevice) {
@@ -59,7 +59,19 @@ TEST_F(SettingsFiles, InterfaceIsTheFirstInterfaceLineNamingAnEthDevice) {
 
 TEST_F(SettingsFiles, MissingUdhcpdConfIsReportedAndEth0Stays) {
   EXPECT_EQ(interface_name(nullptr), "eth0");
-  EXPECT_EQ(site.output(), "cannot open " + site.tree.root() + "/etc/asterisk/udhcpd_gui.conf file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot open " + pbx.tree.root() + "/etc/asterisk/udhcpd_gui.conf file,please check.\n");
+}
+
+TEST(SipPort, StripPortEol) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5060\n", "5060"}, {"5060\r\n", "5060"}, {"5060", "5060"}, {"\n", ""}, {"", ""}, {"5062 ; x\n", "5062 ; x"}};
+  for (const auto& [raw, clean] : cases) {
+    std::string port = raw;
+    strip_port_eol(port);
+    EXPECT_EQ(port, clean);
+    strip_port_eol(port);
+    EXPECT_EQ(port, clean) << "cleaning twice changes nothing";
+  }
 }
 
 TEST(GetLocalIp, LoopbackIs127001) { EXPECT_EQ(get_local_ip("lo"), "127.0.0.1"); }

@@ -9,50 +9,50 @@
 
 #include "base/files.h"
 #include "base/line_reader.h"
-#include "support/recording_shell.h"
+#include "support/fake_pbx.h"
 
 namespace autoprov {
 namespace {
 
 class SystemShellTest : public ::testing::Test {
  protected:
-  testing::Site site;
-  SystemShell shell{site.console};
+  testing::FakePbx pbx;
+  SystemShell shell{pbx.console};
 };
 
 TEST_F(SystemShellTest, OutputIsRelayedInOrderAndTheStatusIsTheCommands) {
-  site.console.line("before");
+  pbx.console.line("before");
   EXPECT_EQ(shell.run("echo one; echo two"), 0);
-  site.console.line("after");
+  pbx.console.line("after");
   EXPECT_NE(shell.run("exit 3"), 0);
-  EXPECT_EQ(site.output(), "before\none\ntwo\nafter\n");
+  EXPECT_EQ(pbx.output(), "before\none\ntwo\nafter\n");
 }
 
 // Nothing of the caller's environment steers a command or a bash script.
 TEST_F(SystemShellTest, CleanEnvironment) {
-  const std::string canary = site.tree.path("canary");
-  site.tree.write("evil_env", "touch " + canary + "\n");
-  ::setenv("BASH_ENV", site.tree.path("evil_env").c_str(), 1);
-  ::setenv("ENV", site.tree.path("evil_env").c_str(), 1);
+  const std::string canary = pbx.tree.path("canary");
+  pbx.tree.write("evil_env", "touch " + canary + "\n");
+  ::setenv("BASH_ENV", pbx.tree.path("evil_env").c_str(), 1);
+  ::setenv("ENV", pbx.tree.path("evil_env").c_str(), 1);
   ::setenv("IFS", "/", 1);
   ::setenv("CDPATH", "/tmp", 1);
-  ::setenv("PATH", site.tree.root().c_str(), 1);
+  ::setenv("PATH", pbx.tree.root().c_str(), 1);
   ::setenv("SHELLOPTS", "xtrace", 1);
   const int status = shell.run("bash -c 'echo \"$PATH|$IFS|$CDPATH|$ENV\"'; env | grep -v '^PWD=\\|^SHLVL=\\|^_='");
   for (const char* name : {"BASH_ENV", "ENV", "IFS", "CDPATH", "SHELLOPTS"}) ::unsetenv(name);
   ::setenv("PATH", "/usr/sbin:/usr/bin:/sbin:/bin", 1);
   EXPECT_EQ(status, 0);
-  EXPECT_FALSE(site.tree.exists("canary"));
-  EXPECT_EQ(site.output(), "/usr/sbin:/usr/bin:/sbin:/bin| \t\n||\nPATH=/usr/sbin:/usr/bin:/sbin:/bin\n");
+  EXPECT_FALSE(pbx.tree.exists("canary"));
+  EXPECT_EQ(pbx.output(), "/usr/sbin:/usr/bin:/sbin:/bin| \t\n||\nPATH=/usr/sbin:/usr/bin:/sbin:/bin\n");
 }
 
 // The phone list, the lock and the profiles stay the tool's own.
 TEST_F(SystemShellTest, CommandsInheritNoDescriptorOfTheTool) {
-  site.tree.write("etc/asterisk/phones.conf", "[1]\n");
-  LineReader list(site.paths.phones_conf());
-  const DirectoryLock lock(site.paths.tftp_root());
+  pbx.tree.write("etc/asterisk/phones.conf", "[1]\n");
+  LineReader list(pbx.paths.phones_conf());
+  const DirectoryLock lock(pbx.paths.tftp_root());
   EXPECT_EQ(shell.run("ls /proc/self/fd"), 0);
-  EXPECT_EQ(site.output(), "0\n1\n2\n3\n");  // 3 is ls's own listing of the directory
+  EXPECT_EQ(pbx.output(), "0\n1\n2\n3\n");  // 3 is ls's own listing of the directory
 }
 
 // A command whose reader has gone dies of SIGPIPE, as it would from a
@@ -63,7 +63,7 @@ TEST_F(SystemShellTest, CommandsGetDefaultSignalHandling) {
                       "ignored=$(awk '/^SigIgn/ {print $2}' /proc/self/status); echo $((0x$ignored & 0x1000))"),
             0);
   std::signal(SIGPIPE, SIG_DFL);
-  EXPECT_EQ(site.output(), "SigBlk:\t0000000000000000\n0\n");
+  EXPECT_EQ(pbx.output(), "SigBlk:\t0000000000000000\n0\n");
 }
 
 // True once process `pid` is gone or a corpse its new parent has not yet
@@ -81,21 +81,21 @@ bool ended(const std::string& pid) {
 // is ended, and the relay does not wait for it; what was written before
 // still arrives in order.
 TEST_F(SystemShellTest, WhatACommandLeavesBehindEndsWithIt) {
-  const std::string pid_file = site.tree.path("pid");
+  const std::string pid_file = pbx.tree.path("pid");
   EXPECT_EQ(shell.run("echo one; while :; do sleep 1; done & printf $! > " + pid_file + "; echo two"), 0);
-  site.console.line("after");
-  EXPECT_EQ(site.output(), "one\ntwo\nafter\n");
+  pbx.console.line("after");
+  EXPECT_EQ(pbx.output(), "one\ntwo\nafter\n");
   EXPECT_TRUE(ended(testing::read_file(pid_file)));
 }
 
 TEST_F(SystemShellTest, CommandsRunInAGroupOfTheirOwnWithNoInput) {
   EXPECT_EQ(shell.run("[ $(cut -d' ' -f5 /proc/$$/stat) = $$ ] && echo own; cat; echo end"), 0);
-  EXPECT_EQ(site.output(), "own\nend\n");
+  EXPECT_EQ(pbx.output(), "own\nend\n");
 }
 
 TEST(SystemShellNotStarted, IsTold) {
-  testing::Site site;
-  SystemShell shell(site.console, site.tree.path("no/sh"));
+  testing::FakePbx pbx;
+  SystemShell shell(pbx.console, pbx.tree.path("no/sh"));
   EXPECT_EQ(shell.run("true"), Shell::kNotStarted);
 }
 

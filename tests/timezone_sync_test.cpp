@@ -9,7 +9,7 @@
 
 #include "dispatch/auto_phone_config.h"
 #include "profiles/house/timezone_scripts.h"
-#include "support/recording_shell.h"
+#include "support/fake_pbx.h"
 #include "support/reference.h"
 
 namespace autoprov {
@@ -53,13 +53,13 @@ class TimezoneSync : public ::testing::Test {
  protected:
   void provide_timezone(const char* tz, Source source) {
     if (source == Source::ntp_conf_val)
-      site.tree.write("tmp/ntp.conf.val", std::string("TIMEZONE=") + tz + "\n");
+      pbx.tree.write("tmp/ntp.conf.val", std::string("TIMEZONE=") + tz + "\n");
     else
-      site.tree.write("etc/asterisk/ntp.conf", std::string("[general]\n; the PBX clock\nTIMEZONE = ") + tz + "\n");
+      pbx.tree.write("etc/asterisk/ntp.conf", std::string("[general]\n; the PBX clock\nTIMEZONE = ") + tz + "\n");
   }
   // The time zone line of a VOIP CONFIG FILE profile.
   std::string zone_line(const std::string& name) {
-    const std::string text = site.tree.read("srv/tftpboot/" + name);
+    const std::string text = pbx.tree.read("srv/tftpboot/" + name);
     const std::size_t at = text.find("\nTime Zone ") + 1;
     return text.substr(at, text.find('\n', at) - at);
   }
@@ -69,9 +69,9 @@ class TimezoneSync : public ::testing::Test {
     p.phonetype = phonetype;
     p.phonemac = "001122AABBCC";
     p.l1exten = "201";
-    return auto_phone_config(p, site.provisioner);
+    return auto_phone_config(p, pbx.context);
   }
-  testing::Site site;
+  testing::FakePbx pbx;
 };
 
 class TimezoneWorkedValue : public TimezoneSync, public ::testing::WithParamInterface<std::tuple<ZoneCase, Source>> {};
@@ -82,8 +82,8 @@ TEST_P(TimezoneWorkedValue, ZoneTableScriptEditsTheProfileWithoutExtension) {
   EXPECT_EQ(provision("Q57"), 0);  // shorter than Q57/57P: the zone table
   EXPECT_EQ(zone_line("001122aabbcc"), std::string("Time Zone          :") + c.zone_table);
   EXPECT_EQ(zone_line("001122aabbcc.cfg"), "Time Zone          :56");
-  EXPECT_EQ(site.output(), std::string(c.zone_table_trace) + "\n");
-  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+  EXPECT_EQ(pbx.output(), std::string(c.zone_table_trace) + "\n");
+  EXPECT_FALSE(pbx.tree.exists("etc/talvo_tmp"));
 }
 
 TEST_P(TimezoneWorkedValue, QuarterHourScriptEditsTheCfgCopy) {
@@ -92,10 +92,10 @@ TEST_P(TimezoneWorkedValue, QuarterHourScriptEditsTheCfgCopy) {
   EXPECT_EQ(provision("q57/57p"), 0);
   EXPECT_EQ(zone_line("001122aabbcc.cfg"), std::string("Time Zone          :") + c.quarter_hour);
   EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :56");
-  EXPECT_EQ(site.output(), std::string(c.quarter_hour_trace) + "\n");
-  const std::string script = site.tree.root() + "/etc/talvo_tmp";
-  EXPECT_EQ(site.shell.commands.back(), "chmod 700 " + script + ";" + script);
-  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+  EXPECT_EQ(pbx.output(), std::string(c.quarter_hour_trace) + "\n");
+  const std::string script = pbx.tree.root() + "/etc/talvo_tmp";
+  EXPECT_EQ(pbx.shell.commands.back(), "chmod 700 " + script + ";" + script);
+  EXPECT_FALSE(pbx.tree.exists("etc/talvo_tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, TimezoneWorkedValue,
@@ -132,12 +132,12 @@ class TimezoneFile : public TimezoneSync, public ::testing::WithParamInterface<T
 
 TEST_P(TimezoneFile, IsReadAsTextFromEitherSource) {
   for (const char* file : {"tmp/ntp.conf.val", "etc/asterisk/ntp.conf"}) {
-    site.tree.write(file, GetParam().text);
+    pbx.tree.write(file, GetParam().text);
     EXPECT_EQ(provision("Q59"), 0);
     EXPECT_EQ(zone_line("001122aabbcc.cfg"), std::string("Time Zone          :") + GetParam().quarter_hour) << file;
-    std::filesystem::remove(site.tree.path(file));
+    std::filesystem::remove(pbx.tree.path(file));
   }
-  EXPECT_FALSE(site.tree.exists("tmp/provision.ntp.conf"));
+  EXPECT_FALSE(pbx.tree.exists("tmp/provision.ntp.conf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TimezoneFile, ::testing::ValuesIn(kTimezoneTexts),
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TimezoneFile, ::testing::ValuesIn(kTimezoneTexts
 
 // Whatever the PBX's files hold, nothing of it runs, in either file.
 TEST_F(TimezoneSync, NothingInATimeZoneFileRuns) {
-  const std::string canary = site.tree.path("canary");
+  const std::string canary = pbx.tree.path("canary");
   const std::string payloads[] = {
       "TIMEZONE=$(touch${IFS}" + canary + ")\n",
       "TIMEZONE=`touch " + canary + "`\n",
@@ -157,18 +157,18 @@ TEST_F(TimezoneSync, NothingInATimeZoneFileRuns) {
   };
   for (const char* file : {"tmp/ntp.conf.val", "etc/asterisk/ntp.conf"}) {
     for (const std::string& payload : payloads) {
-      site.tree.write(file, payload);
+      pbx.tree.write(file, payload);
       EXPECT_EQ(provision("Q59"), 0);
       EXPECT_EQ(provision("Q50"), 0);
-      EXPECT_FALSE(site.tree.exists("canary")) << payload;
-      std::filesystem::remove(site.tree.path(file));
+      EXPECT_FALSE(pbx.tree.exists("canary")) << payload;
+      std::filesystem::remove(pbx.tree.path(file));
     }
   }
 }
 
 TEST_F(TimezoneSync, NtpConfValWinsOverNtpConf) {
-  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-10\n");
-  site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = 5\n");
+  pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-10\n");
+  pbx.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = 5\n");
   provision("Q50");
   EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");
 }
@@ -176,39 +176,39 @@ TEST_F(TimezoneSync, NtpConfValWinsOverNtpConf) {
 // A FIFO or a directory where ntp.conf belongs is no time zone: the
 // fall-back value, and nothing waits.
 TEST_F(TimezoneSync, NtpConfThatIsNoRegularFileCountsAsAbsent) {
-  const std::string conf = site.tree.path("etc/asterisk/ntp.conf");
-  site.tree.mkdir("etc/asterisk");
+  const std::string conf = pbx.tree.path("etc/asterisk/ntp.conf");
+  pbx.tree.mkdir("etc/asterisk");
   ASSERT_EQ(::mkfifo(conf.c_str(), 0644), 0);
   EXPECT_EQ(provision("Q50"), 0);
   EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :56");
   std::filesystem::remove(conf);
-  site.tree.mkdir("etc/asterisk/ntp.conf");
+  pbx.tree.mkdir("etc/asterisk/ntp.conf");
   EXPECT_EQ(provision("Q59"), 0);
   EXPECT_EQ(zone_line("001122aabbcc.cfg"), "Time Zone          :32");
 }
 
 TEST_F(TimezoneSync, TraceLinesFollowTheToolsOwnLinesInOrder) {
-  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+  pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
   PhoneRecord unknown;
   unknown.manufacturer = "nobody";
-  auto_phone_config(unknown, site.provisioner);
+  auto_phone_config(unknown, pbx.context);
   provision("Q50");
-  auto_phone_config(unknown, site.provisioner);
+  auto_phone_config(unknown, pbx.context);
   const std::string refusal =
       "Your phone manufacturer 'nobody' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,"
       "hanlong,lava,fanvil. please check it\n";
-  EXPECT_EQ(site.output(), refusal + "east digit 1 num 8 zone 56\n" + refusal);
+  EXPECT_EQ(pbx.output(), refusal + "east digit 1 num 8 zone 56\n" + refusal);
 }
 
 // Whatever a value holds, only the tool's own time zone line is edited,
 // and nothing read from the profile becomes a command or a sed program.
 TEST_F(TimezoneSync, ValuesHoldingTimeZoneArriveAsTypedAndTheLineIsStillSynchronised) {
-  site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
-  site.tree.write("shadow", "root:x:0:\n");
-  const std::string canary = site.tree.path("canary");
+  pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
+  pbx.tree.write("shadow", "root:x:0:\n");
+  const std::string canary = pbx.tree.path("canary");
   const std::string values[] = {
       "x Time Zone #touch " + canary + "; #e;a\\",
-      "Time Zone #g#w " + site.tree.path("shadow"),
+      "Time Zone #g#w " + pbx.tree.path("shadow"),
       "Time Zone          :56",
       "a&b/c\\d'e\"f#g",
   };
@@ -223,30 +223,30 @@ TEST_F(TimezoneSync, ValuesHoldingTimeZoneArriveAsTypedAndTheLineIsStillSynchron
         p.phonemac = "001122AABBCC";
         p.l1exten = "201";
         p.*field = value;
-        EXPECT_EQ(auto_phone_config(p, site.provisioner), 0);
+        EXPECT_EQ(auto_phone_config(p, pbx.context), 0);
         const bool quarter_hours = std::string(phonetype) == "Q59";
         const std::string synced = quarter_hours ? "001122aabbcc.cfg" : "001122aabbcc";
         const std::string kept = quarter_hours ? "001122aabbcc" : "001122aabbcc.cfg";
         EXPECT_EQ(zone_line(synced), quarter_hours ? "Time Zone          :22" : "Time Zone          :46") << value;
         // Apart from that one line, the edited file is the copy it was made from.
-        std::string edited = site.tree.read("srv/tftpboot/" + synced);
+        std::string edited = pbx.tree.read("srv/tftpboot/" + synced);
         const std::size_t at = edited.find("\n" + zone_line(synced) + "\n") + 1;
         edited.replace(at, zone_line(synced).size(), "Time Zone          :56");
-        EXPECT_EQ(edited, site.tree.read("srv/tftpboot/" + kept)) << value;
+        EXPECT_EQ(edited, pbx.tree.read("srv/tftpboot/" + kept)) << value;
       }
     }
   }
-  EXPECT_FALSE(site.tree.exists("canary"));
-  EXPECT_EQ(site.tree.read("shadow"), "root:x:0:\n");
+  EXPECT_FALSE(pbx.tree.exists("canary"));
+  EXPECT_EQ(pbx.tree.read("shadow"), "root:x:0:\n");
 }
 
 // /tmp/ntp.conf.val counts only when no one but root can have written it
 // or can change it: another owner, group or other write bits, a second
 // name (a hard link to some root file), or a symlink make it absent.
 TEST_F(TimezoneSync, NtpConfValOthersCouldHaveWrittenIsNotRead) {
-  site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
-  const std::string val = site.tree.path("tmp/ntp.conf.val");
-  const std::string other = site.tree.path("other");
+  pbx.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
+  const std::string val = pbx.tree.path("tmp/ntp.conf.val");
+  const std::string other = pbx.tree.path("other");
   const std::function<void()> untrusted[] = {
       [&] { ASSERT_EQ(::chmod(val.c_str(), 0620), 0); },
       [&] { ASSERT_EQ(::chmod(val.c_str(), 0602), 0); },
@@ -259,7 +259,7 @@ TEST_F(TimezoneSync, NtpConfValOthersCouldHaveWrittenIsNotRead) {
   };
   for (std::size_t i = 0; i < std::size(untrusted); ++i) {
     if (i == 4 && ::geteuid() != 0) break;  // only root can hand a file to another owner
-    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=5\n");
+    pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=5\n");
     ASSERT_EQ(::chmod(val.c_str(), 0644), 0);
     untrusted[i]();
     EXPECT_EQ(provision("Q50"), 0);
@@ -272,14 +272,14 @@ TEST_F(TimezoneSync, NtpConfValOthersCouldHaveWrittenIsNotRead) {
 // Nothing of the run goes through /tmp: what another user leaves at the
 // old conversion's path is neither read, written, followed nor waited on.
 TEST_F(TimezoneSync, NothingGoesThroughTmp) {
-  site.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
-  site.tree.write("victim", "keep\n");
-  const std::string planted = site.tree.path("tmp/provision.ntp.conf");
-  site.tree.mkdir("tmp");
+  pbx.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = -10\n");
+  pbx.tree.write("victim", "keep\n");
+  const std::string planted = pbx.tree.path("tmp/provision.ntp.conf");
+  pbx.tree.mkdir("tmp");
   const std::function<void()> plants[] = {
       [&] { ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0); },
-      [&] { site.tree.mkdir("tmp/provision.ntp.conf"); },
-      [&] { std::filesystem::create_symlink(site.tree.path("victim"), planted); },
+      [&] { pbx.tree.mkdir("tmp/provision.ntp.conf"); },
+      [&] { std::filesystem::create_symlink(pbx.tree.path("victim"), planted); },
   };
   for (const auto& plant : plants) {
     plant();
@@ -287,7 +287,7 @@ TEST_F(TimezoneSync, NothingGoesThroughTmp) {
     EXPECT_EQ(zone_line("001122aabbcc"), "Time Zone          :66");
     std::filesystem::remove(planted);
   }
-  EXPECT_EQ(site.tree.read("victim"), "keep\n");
+  EXPECT_EQ(pbx.tree.read("victim"), "keep\n");
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ namespace {
 class WriteFailure : public testing::WriterTest {
  protected:
   WriteFailure() {
-    site.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
-    site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
-                    "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
-                    "<P20000 x/>\n");
+    pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
+    pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
+                   "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
+                   "<P20000 x/>\n");
   }
   // Provisions `p` while no file may grow beyond `bytes`.
   int provision_on_full_flash(const PhoneRecord& p, unsigned long bytes = 64) {
@@ -55,15 +55,15 @@ const Profile kProfiles[] = {
 // secret makes every profile larger than that room.
 TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
   for (const Profile& p : kProfiles) {
-    site.clear_output();  // the captured output is a file under the same limit
+    pbx.clear_output();  // the captured output is a file under the same limit
     PhoneRecord record = phone(p.manufacturer, p.phonetype);
-    const std::size_t script = std::max(mocet_directory_script(site.paths, record.phonetype).size(),
-                                        cisco_directory_script(site.paths, record).size());
+    const std::size_t script = std::max(mocet_directory_script(pbx.paths, record.phonetype).size(),
+                                        cisco_directory_script(pbx.paths, record).size());
     const std::size_t room = script + 200;
     record.l1secret = std::string(room, 's');
     EXPECT_EQ(provision_on_full_flash(record, room), -1) << p.file;
-    EXPECT_FALSE(site.tree.exists(std::string("srv/tftpboot/") + p.file)) << p.file;
-    const std::string out = site.output();
+    EXPECT_FALSE(pbx.tree.exists(std::string("srv/tftpboot/") + p.file)) << p.file;
+    const std::string out = pbx.output();
     EXPECT_NE(out.find("cannot write " + tftp_path(p.file) + " file,please check.\n"), std::string::npos)
         << p.file << ": " << out;
   }
@@ -71,7 +71,7 @@ TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
 
 TEST_F(WriteFailure, DialPlanThatCannotBeWrittenMeansNoDeviceFile) {
   EXPECT_EQ(provision_on_full_flash(phone("cisco", "7941"), 50), -1);
-  EXPECT_EQ(site.output(), "cannot creat dialplan.xml file,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot creat dialplan.xml file,please check.\n");
   EXPECT_TRUE(tftp_files().empty());
 }
 
@@ -85,24 +85,23 @@ TEST_F(WriteFailure, FailedCopyIsReportedAndRemoved) {
     std::filesystem::remove(tftp_path("001122aabbcc"));
   }
   const std::string line = "cannot open " + tftp_path("001122aabbcc.cfg") + " file,please check.\n";
-  EXPECT_EQ(site.output(), line + line);
+  EXPECT_EQ(pbx.output(), line + line);
 }
 
 // The scripts' own work fails: a file where the model directory must be,
 // a full flash under the copy of a Lava template larger than the script.
 TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
-  site.tree.write("srv/tftpboot/MOCET", "");
-  site.tree.write("srv/tftpboot/Cisco", "");
+  pbx.tree.write("srv/tftpboot/MOCET", "");
+  pbx.tree.write("srv/tftpboot/Cisco", "");
   const PhoneRecord lava = phone("Lava telecom", "LV-2SB(-P)");
-  const std::size_t room = lava_patch_script(site.paths, "LV-2SB(-P)", "001122aabbcc", lava, site.pbx).size() + 200;
-  site.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(2 * room, ' ') + "\n");
+  const std::size_t room = lava_patch_script(pbx.paths, "LV-2SB(-P)", "001122aabbcc", lava, pbx.settings).size() + 200;
+  pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(2 * room, ' ') + "\n");
   EXPECT_EQ(provision(phone("mocet", "M1")), 0);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
   EXPECT_EQ(provision_on_full_flash(lava, room), 0);
-  EXPECT_EQ(site.output(),
-            "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
+  EXPECT_EQ(pbx.output(), "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco", "MOCET"}));
-  EXPECT_EQ(site.tree.list("etc"),
+  EXPECT_EQ(pbx.tree.list("etc"),
             (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
                                       "asterisk/autoPro_cfg/lava/LV-2SB(-P)"}));
 }
@@ -110,13 +109,13 @@ TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
 // A command that cannot be started at all (no /bin/sh, no process left)
 // is told for its phone, before the step's own failure line.
 TEST_F(WriteFailure, CommandThatCannotStartIsReported) {
-  site.shell.execute = false;
-  site.shell.fake_status = Shell::kNotStarted;
+  pbx.shell.execute = false;
+  pbx.shell.fake_status = Shell::kNotStarted;
   EXPECT_EQ(provision(phone("mocet", "M1")), 0);
-  const std::string script = site.tree.root() + "/etc/mocet_tmp";
-  EXPECT_EQ(site.output(), "cannot start the command chmod 700 " + script + ";" + script +
-                               ",please check.\nCreating directory failed!\n");
-  EXPECT_FALSE(site.tree.exists("etc/mocet_tmp"));
+  const std::string script = pbx.tree.root() + "/etc/mocet_tmp";
+  EXPECT_EQ(pbx.output(), "cannot start the command chmod 700 " + script + ";" + script +
+                              ",please check.\nCreating directory failed!\n");
+  EXPECT_FALSE(pbx.tree.exists("etc/mocet_tmp"));
 }
 
 // The house brand's quarter-hour phones fail without their time zone
@@ -124,9 +123,9 @@ TEST_F(WriteFailure, CommandThatCannotStartIsReported) {
 TEST_F(WriteFailure, TimeZoneScriptThatCannotBeWrittenIsNeverRun) {
   EXPECT_EQ(provision_on_full_flash(phone("talvo", "Q59"), 1000), -1);
   EXPECT_EQ(provision_on_full_flash(phone("talvo", "Q50"), 1000), 0);
-  const std::string line = "Can not create " + site.tree.root() + "/etc/talvo_tmp file.\n";
-  EXPECT_EQ(site.output(), line + line);
-  EXPECT_FALSE(site.tree.exists("etc/talvo_tmp"));
+  const std::string line = "Can not create " + pbx.tree.root() + "/etc/talvo_tmp file.\n";
+  EXPECT_EQ(pbx.output(), line + line);
+  EXPECT_FALSE(pbx.tree.exists("etc/talvo_tmp"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace autoprov {
@@ -142,6 +143,28 @@ FileWrite write_private_file(const std::string& path, std::string_view text) {
   const int fd = create_private(path);
   if (fd < 0) return FileWrite::cannot_open;
   return finish(fd, path, text);
+}
+
+bool file_holds(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              static_cast<std::size_t>(st.st_size) == bytes.size();
+  char buffer[4096];
+  while (same && !bytes.empty()) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && bytes.compare(0, static_cast<std::size_t>(n), buffer, static_cast<std::size_t>(n)) == 0;
+    if (same) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  (void)::close(fd);
+  return same;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool exists_but_not_regular(const std::string& path) {

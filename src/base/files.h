@@ -21,6 +21,14 @@ FileWrite write_whole_file(const std::string& path, std::string_view text);
 // the path makes it cannot_open). Removed after a write or close error.
 FileWrite write_private_file(const std::string& path, std::string_view text);
 
+// True when `path` is a regular file of one name holding exactly `bytes`
+// (read without following a symlink at the path): then writing them again
+// would change nothing.
+bool file_holds(const std::string& path, std::string_view bytes);
+
+// True when `path` (symlinks followed) is a regular file.
+bool is_regular_file(const std::string& path);
+
 // True when something stands at `path` (symlinks followed) that is no
 // regular file: a FIFO, device or directory that a reader would wait on
 // or could not read.

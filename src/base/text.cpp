@@ -28,6 +28,33 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+std::string closest(std::string_view typed, const std::vector<std::string_view>& words) {
+  if (typed.empty()) return "";
+  std::string best;
+  std::size_t best_distance = 3;  // more slips than this is another word
+  for (std::string_view word : words) {
+    const std::size_t distance =
+        equals_ci_over(word, typed, typed.size()) ? 0 : edit_distance(typed, word.substr(0, typed.size() + 2));
+    if (distance < best_distance && distance < word.size() / 2 + 1) {
+      best_distance = distance;
+      best = std::string(word);
+    }
+  }
+  return best;
+}
+
+std::string_view without_line_ending(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 std::string to_upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace autoprov {
 
@@ -31,6 +32,15 @@ std::string to_lower(std::string_view text);
 // into the other, letter case aside.
 std::size_t edit_distance(std::string_view a, std::string_view b);
 std::string to_upper(std::string_view text);
+
+// The word of `words` that `typed` most likely meant, or "" when none is
+// close: one it begins, or one a few typing slips away.
+std::string closest(std::string_view typed, const std::vector<std::string_view>& words);
+
+// A line without its line ending: a final LF, then a final CR.
+std::string_view without_line_ending(std::string_view line);
+// Without the blanks (spaces, tabs) around it.
+std::string_view trimmed(std::string_view text);
 
 // Replaces each "%s" of `pattern`, in order, with the next value. Values are
 // copied as they stand and are never read as patterns themselves.

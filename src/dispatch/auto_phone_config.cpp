@@ -1,8 +1,9 @@
 #include "dispatch/auto_phone_config.h"
 
-#include "dispatch/conventions.h"
+#include "base/text.h"
 #include "dispatch/manufacturer.h"
-#include "dispatch/value_rules.h"
+#include "profiles/kit/value_rules.h"
+#include "profiles/writers.h"
 
 namespace autoprov {
 
@@ -16,7 +17,7 @@ std::string unknown_manufacturer_line(const std::string& manufacturer) {
 struct Writer {
   const char* family;
   ProfilePlan (*plan)(const PhoneRecord&, const Paths&);
-  int (*write)(const PhoneRecord&, Provisioner&);
+  int (*write)(const PhoneRecord&, const ProfilePlan&, WriterContext&);
 };
 
 // clang-format off
@@ -57,21 +58,7 @@ std::string_view mac_part(ManufacturerCode code, const PhoneRecord& phone) {
 
 }  // namespace
 
-int auto_phone_config(const PhoneRecord& phone, Provisioner& site) {
-  const ManufacturerCode code = manufacturer_code(phone.manufacturer);
-  if (code == MAKER_UNKNOWN) {
-    site.console.line(unknown_manufacturer_line(phone.manufacturer));
-    return 0;
-  }
-  if (!provisioning_off(phone)) {
-    const std::string refusal = mac_refusal(phone, mac_part(code, phone));
-    if (!refusal.empty()) {
-      site.console.line(refusal);
-      return 0;
-    }
-  }
-  return choose_writer(code, phone).write(phone, site);
-}
+bool provisioning_off(const PhoneRecord& phone) { return equals_ci_over(phone.en_provision, "no", 2); }
 
 PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths) {
   PhonePlan plan;
@@ -88,7 +75,15 @@ PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths) {
   if (!plan.refusal.empty()) return plan;
   plan.profile = writer.plan(phone, paths);
   plan.refusal = plan.profile.refusal;
+  if (plan.refusal.empty()) plan.write = writer.write;
   return plan;
+}
+
+int auto_phone_config(const PhoneRecord& phone, WriterContext& context) {
+  const PhonePlan plan = plan_phone(phone, context.paths);
+  if (!plan.refusal.empty()) context.console.line(plan.refusal);
+  if (!plan.write) return 0;
+  return plan.write(phone, plan.profile, context);
 }
 
 }  // namespace autoprov

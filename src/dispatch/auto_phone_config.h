@@ -3,24 +3,33 @@
 #include <string>
 
 #include "base/paths.h"
-#include "dispatch/provisioner.h"
 #include "inventory/phone_record.h"
-#include "profiles/writers.h"
+#include "profiles/kit/context.h"
+#include "profiles/kit/plan.h"
 
 namespace autoprov {
 
-// Provisions one phone with the writer of its manufacturer and model.
-// Returns the writer's result: 0, or -1 when a profile cannot be created.
-int auto_phone_config(const PhoneRecord& phone, Provisioner& site);
+// A phone whose en_provision begins with "no" (no, No, none...) gets
+// nothing: no file, no command.
+bool provisioning_off(const PhoneRecord& phone);
 
-// What a run would do with one phone, asked of the same code that does it.
+// Everything decided about one phone before anything is written: which
+// writer, whether it is switched off, the line that refuses it (an unknown
+// manufacturer, a MAC or model that cannot name its files), and otherwise
+// the writer's files and the PBX files its script reads. A run and --check
+// both ask this, once per phone.
 struct PhonePlan {
   const char* family = nullptr;  // the writer, as --check names it; null for an unknown manufacturer
   bool switched_off = false;
   std::string refusal;  // the line a run prints when it writes nothing
-  ProfilePlan profile;  // when provisioned and not refused
+  ProfilePlan profile;  // when switched on and not refused
+  int (*write)(const PhoneRecord&, const ProfilePlan&, WriterContext&) = nullptr;
 };
 
 PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths);
+
+// Provisions one phone as its plan says. Returns the writer's result: 0,
+// or -1 when a profile cannot be created; 0 for a phone that gets nothing.
+int auto_phone_config(const PhoneRecord& phone, WriterContext& context);
 
 }  // namespace autoprov

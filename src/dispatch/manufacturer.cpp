@@ -1,6 +1,7 @@
 #include "dispatch/manufacturer.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "base/text.h"
 
@@ -46,6 +47,16 @@ std::vector<std::string_view> manufacturer_keywords() {
   std::vector<std::string_view> words;
   for (const Keyword& k : kKeywords) words.push_back(k.text);
   return words;
+}
+
+std::string known_manufacturers() {
+  // The house brand's names first, then the other makers as the PBX's web
+  // page lists them.
+  constexpr std::size_t kListed[] = {0, 6, 1, 2, 3, 5, 4, 7, 8, 9, 10, 11, 12};
+  static_assert(std::size(kListed) == std::size(kKeywords), "every keyword is listed once");
+  std::string out;
+  for (std::size_t i : kListed) out += (out.empty() ? "" : ", ") + std::string(kKeywords[i].text);
+  return out;
 }
 
 bool is_voxpanel(std::string_view phonetype) { return equals_ci_over(phonetype, "Voxpanel", 8); }

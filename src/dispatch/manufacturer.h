@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,8 @@ ManufacturerCode manufacturer_code(std::string_view manufacturer);
 
 // The keywords, in the order they are matched.
 std::vector<std::string_view> manufacturer_keywords();
+// The manufacturers as an admin reads them listed: "talvo, planet, ...".
+std::string known_manufacturers();
 
 // Phone types that choose a model family within one manufacturer.
 bool is_voxpanel(std::string_view phonetype);

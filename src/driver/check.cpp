@@ -1,55 +1,21 @@
 #include "driver/check.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "base/line_reader.h"
 #include "base/text.h"
 #include "dispatch/auto_phone_config.h"
-#include "dispatch/conventions.h"
 #include "dispatch/manufacturer.h"
+#include "driver/settings.h"
 #include "inventory/phone_list.h"
 
 namespace autoprov {
 
 namespace {
-
-std::string without_line_ending(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return std::string(line);
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The word of `words` that `typed` most likely meant, or "" when none is
-// close: one it begins, or one a few typing slips away.
-std::string closest(std::string_view typed, const std::vector<std::string_view>& words) {
-  if (typed.empty()) return "";
-  std::string best;
-  std::size_t best_distance = 3;  // more slips than this is another word
-  for (std::string_view word : words) {
-    const std::size_t distance =
-        equals_ci_over(word, typed, typed.size()) ? 0 : edit_distance(typed, word.substr(0, typed.size() + 2));
-    if (distance < best_distance && distance < word.size() / 2 + 1) {
-      best_distance = distance;
-      best = std::string(word);
-    }
-  }
-  return best;
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
-}
 
 bool is_hex_mac(std::string_view mac) {
   if (mac.size() != 12) return false;
@@ -65,9 +31,10 @@ std::string without_separators(std::string_view mac) {
   return out;
 }
 
-std::string joined(const std::vector<std::string>& words) {
+std::string joined(const std::vector<std::string>& words, const std::vector<std::string>& more) {
   std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  for (const auto* list : {&words, &more})
+    for (const std::string& w : *list) out += (out.empty() ? "" : " ") + w;
   return out;
 }
 
@@ -75,31 +42,10 @@ class PhoneListCheck {
  public:
   PhoneListCheck(const Paths& paths, Console& console) : paths_(paths), console_(console) {}
 
-  void observe(const PhoneListLine& line) {
-    using Kind = PhoneListLine::Kind;
-    const std::string text = without_line_ending(line.text);
-    if (line.number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0)
-      problem("line 1",
-              "the file begins with a UTF-8 byte order mark, which hides what the line holds; save the "
-              "phone list without it");
-    const std::string stripped = trimmed(text);
-    if (line.kind == Kind::header) {
-      section_ = text + " line " + std::to_string(line.number);
-    } else if (!stripped.empty() && stripped.front() == '[') {
-      problem("line " + std::to_string(line.number),
-              "'" + text + "' is no section header because it does not begin in column 1, so its keys go to " +
-                  (section_.empty() ? std::string("no section") : section_) + "; remove the leading blanks");
-    } else if (line.kind == Kind::before_sections) {
-      PhoneRecord scratch;
-      if (read_key_line(scratch, line.text))
-        problem("line " + std::to_string(line.number),
-                "'" + text + "' stands before the first section header and is ignored; move it below a [header]");
-    } else if (line.kind == Kind::other) {
-      unknown_key(text, stripped);
-    }
-  }
-
-  void handle(const PhoneRecord& phone) {
+  void handle(const PhoneSection& section) {
+    section_ = section.name;
+    take(section.problems);
+    const PhoneRecord& phone = section.record;
     const PhonePlan plan = plan_phone(phone, paths_);
     std::string understood = plan.family ? std::string(plan.family) : "unknown manufacturer";
     if (!phone.phonetype.empty()) understood += " " + phone.phonetype;
@@ -115,7 +61,7 @@ class PhoneListCheck {
         problem(section_, "a run skips this phone: " + plan.refusal);
       return;
     }
-    console_.line(section_ + ": " + understood + ": " + joined(plan.profile.files));
+    console_.line(section_ + ": " + understood + ": " + joined(shown(plan.profile.files), shown(plan.profile.shared)));
     for (const std::string& needed : plan.profile.reads)
       if (!is_regular_file(needed))
         problem(section_,
@@ -126,7 +72,11 @@ class PhoneListCheck {
     must_be_set("l1exten", phone.l1exten);
     must_be_set("l1secret", phone.l1secret);
     check_mac(phone, plan);
-    for (const std::string& file : plan.profile.files) claim(file);
+    for (const std::string& file : shown(plan.profile.files)) claim(file);
+  }
+
+  void take(const std::vector<ListProblem>& problems) {
+    for (const ListProblem& p : problems) problem(p.where, p.what);
   }
 
   int finish() {
@@ -140,18 +90,6 @@ class PhoneListCheck {
   }
 
  private:
-  void unknown_key(const std::string& text, const std::string& stripped) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos || stripped.empty() || stripped.front() == ';' || stripped.front() == '#') return;
-    const std::string key = trimmed(text.substr(0, equals));
-    const std::string meant = closest(key, phone_list_keys());
-    std::string advice = "check its spelling";
-    if (!meant.empty())
-      advice = "did you mean '" + meant + "'" +
-               (text.front() == ' ' || text.front() == '\t' ? " (keys begin in column 1)?" : "?");
-    problem(section_, "'" + text.substr(0, equals) + "' is no phone list key and is ignored; " + advice);
-  }
-
   void unknown_manufacturer(const std::string& manufacturer) {
     if (manufacturer.empty()) {
       problem(section_, "no manufacturer is set; add a manufacturer= line");
@@ -159,9 +97,7 @@ class PhoneListCheck {
     }
     const std::string meant = closest(manufacturer, manufacturer_keywords());
     problem(section_, "manufacturer '" + manufacturer + "' is unknown; " +
-                          (meant.empty() ? std::string("use one of talvo, planet, dlink, grandstream, yealink, escene, "
-                                                       "Qtech, akuvox, mocet, cisco, htek, Lava telecom, Fanvil")
-                                         : "did you mean '" + meant + "'?"));
+                          (meant.empty() ? "use one of " + known_manufacturers() : "did you mean '" + meant + "'?"));
   }
 
   // A phone asks for its file by its 12 hex digits; a MAC typed otherwise
@@ -171,19 +107,26 @@ class PhoneListCheck {
     const std::string plain = without_separators(phone.phonemac);
     PhoneRecord as_fetched = phone;
     as_fetched.phonemac = is_hex_mac(plain) ? plain : "001122aabbcc";
-    const ProfilePlan fetched = plan_phone(as_fetched, paths_).profile;
-    const std::string wanted = fetched.files.empty() ? "" : fetched.files.front();
+    const std::vector<std::string> fetched = shown(plan_phone(as_fetched, paths_).profile.files);
+    const std::string wanted = fetched.empty() ? "" : fetched.front();
+    const std::string written = shown(plan.profile.files).front();
     if (is_hex_mac(plain))
-      problem(section_, "phonemac '" + phone.phonemac + "' holds separators, so a run writes " +
-                            plan.profile.files.front() + " but the phone fetches " + wanted + "; write it as " + plain);
+      problem(section_, "phonemac '" + phone.phonemac + "' holds separators, so a run writes " + written +
+                            " but the phone fetches " + wanted + "; write it as " + plain);
     else
-      problem(section_, "phonemac '" + phone.phonemac + "' is not 12 hex digits, so a run writes " +
-                            plan.profile.files.front() + ", which no phone fetches (they fetch names such as " +
-                            wanted + "); write the phone's MAC as 12 hex digits");
+      problem(section_, "phonemac '" + phone.phonemac + "' is not 12 hex digits, so a run writes " + written +
+                            ", which no phone fetches (they fetch names such as " + wanted +
+                            "); write the phone's MAC as 12 hex digits");
+  }
+
+  // Files below the TFTP root, as the phones ask for them.
+  std::vector<std::string> shown(const std::vector<std::string>& files) const {
+    std::vector<std::string> out;
+    for (const std::string& file : files) out.push_back(file.substr(paths_.tftp_root().size()));
+    return out;
   }
 
   void claim(const std::string& file) {
-    if (file == "dialplan.xml") return;  // every 79xx phone shares it
     const auto [at, fresh] = writers_.emplace(file, section_);
     if (fresh) return;
     problem(section_, "writes " + file + ", as " + at->second +
@@ -227,13 +170,9 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
     check.problem(paths.phones_conf(), "no phone list can be read, so a run changes nothing");
     return check.finish();
   }
-  const PhoneListWalk walk = walk_phone_list(
-      phone_list,
-      [&check](const PhoneRecord& phone) {
-        check.handle(phone);
-        return 0;
-      },
-      [&check](const PhoneListLine& line) { check.observe(line); });
+  const PhoneListWalk walk =
+      walk_phone_list(phone_list, [&check](const PhoneSection& section) { check.handle(section); });
+  check.take(walk.problems);
   if (walk.read_failed)
     check.problem(paths.phones_conf(), "it cannot be read to its end, so a run stops there; check the flash");
   return check.finish();

@@ -49,6 +49,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     console.line(port_too_long_line(paths.sip_conf()));
     return -1;
   }
+  strip_port_eol(pbx.sipport);
   const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
   const std::optional<std::string> address = lookup(interface_name);
   if (!address) {
@@ -68,15 +69,13 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
 
   // The root is emptied once the first phone has been read whole, so a list
   // that cannot be read leaves the phones their current profiles.
-  Provisioner site{paths, pbx, console, shell};
+  WriterContext context{paths, pbx, console, shell};
   bool cleared = false;
   bool any_failed = false;
-  const PhoneListWalk walk = walk_phone_list(phone_list, [&](const PhoneRecord& phone) {
+  const PhoneListWalk walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
     if (!cleared) clear_tftp_root(paths, console);
     cleared = true;
-    const int result = auto_phone_config(phone, site);
-    any_failed = any_failed || result != 0;
-    return result;
+    any_failed = auto_phone_config(section.record, context) != 0 || any_failed;
   });
   if (walk.read_failed && walk.phones == 0) {
     console.line(not_open);

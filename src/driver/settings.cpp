@@ -22,12 +22,6 @@ void report_missing(Console& console, const std::string& path) {
   console.line("cannot open " + path + " file,please check.");
 }
 
-std::string without_line_ending(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 std::string read_sip_port(const std::string& sip_conf, Console& console) {
@@ -43,6 +37,12 @@ std::string read_sip_port(const std::string& sip_conf, Console& console) {
     return colon == std::string_view::npos ? std::string(kDefaultPort) : std::string(line.substr(colon + 1));
   }
   return kDefaultPort;
+}
+
+void strip_port_eol(std::string& sipport) {
+  const std::size_t n = sipport.size();
+  if (n >= 2 && sipport[n - 2] == '\r') sipport.resize(n - 2);
+  if (!sipport.empty() && sipport.back() == '\n') sipport.pop_back();
 }
 
 bool port_text_fits(const std::string& sipport) { return sipport.size() <= kMaxPortText; }
@@ -62,7 +62,7 @@ std::string read_interface_name(const std::string& udhcpd_conf, Console& console
   while (file.next(line)) {
     if (!equals_ci_over(line, "interface", 9)) continue;
     const std::size_t eth = line.find("eth");
-    if (eth != std::string_view::npos) return without_line_ending(std::string(line.substr(eth)));
+    if (eth != std::string_view::npos) return std::string(without_line_ending(line.substr(eth)));
   }
   return "eth0";
 }

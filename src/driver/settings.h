@@ -14,6 +14,11 @@ namespace autoprov {
 // line or the colon is missing; a missing file is reported.
 std::string read_sip_port(const std::string& sip_conf, Console& console);
 
+// Removes the line ending (CR LF or LF) that sip.conf left on the port: if
+// the second-to-last character is a CR the text ends there, then a final
+// LF goes. Done once, where the port is read; cleaning twice changes nothing.
+void strip_port_eol(std::string& sipport);
+
 // The PBX keeps the port text in 19 characters, line ending included: a
 // longer text is no port, and a run stops before it changes anything.
 constexpr std::size_t kMaxPortText = 19;

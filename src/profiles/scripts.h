@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "base/paths.h"
-#include "dispatch/provisioner.h"
 #include "inventory/phone_record.h"
+#include "profiles/kit/context.h"
 
 namespace autoprov {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dispatch/auto_phone_config.h"
-#include "support/recording_shell.h"
+#include "support/fake_pbx.h"
 
 namespace autoprov::testing {
 
@@ -25,14 +25,14 @@ class WriterTest : public ::testing::Test {
     p.l1secret = "s3cret";
     return p;
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, site.provisioner); }
-  std::string tftp(const std::string& name) { return site.tree.read("srv/tftpboot/" + name); }
-  std::string tftp_path(const std::string& name) { return site.tree.path("srv/tftpboot/" + name); }
-  std::vector<std::string> tftp_files() { return site.tree.list("srv/tftpboot"); }
+  int provision(const PhoneRecord& p) { return auto_phone_config(p, pbx.context); }
+  std::string tftp(const std::string& name) { return pbx.tree.read("srv/tftpboot/" + name); }
+  std::string tftp_path(const std::string& name) { return pbx.tree.path("srv/tftpboot/" + name); }
+  std::vector<std::string> tftp_files() { return pbx.tree.list("srv/tftpboot"); }
   // What the open-failure report names for a profile.
-  std::string tftp_root() { return site.tree.root() + "/srv/tftpboot/"; }
+  std::string tftp_root() { return pbx.tree.root() + "/srv/tftpboot/"; }
 
-  Site site;
+  FakePbx pbx;
 };
 
 }  // namespace autoprov::testing

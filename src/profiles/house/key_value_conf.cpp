@@ -1,5 +1,5 @@
 #include "base/text.h"
-#include "dispatch/conventions.h"
+#include "profiles/kit/conventions.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -56,27 +56,25 @@ std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
          network_lines(fixed, phone);
 }
 
-int write_key_value(const PhoneRecord& phone, Provisioner& site, const std::string& conf, const std::string& reported) {
-  return write_profile(site, conf, key_value_text(phone, site.pbx), reported);
+int write_key_value(const PhoneRecord& phone, WriterContext& context, const std::string& conf,
+                    const std::string& reported) {
+  return write_profile(context, conf, key_value_text(phone, context.pbx), reported);
 }
 
 }  // namespace
 
-ProfilePlan key_value_plan(const PhoneRecord& phone, const Paths&) {
-  return {{normalize_mac(phone.phonemac) + ".conf"}, {}, ""};
+ProfilePlan key_value_plan(const PhoneRecord& phone, const Paths& paths) {
+  return writes({paths.tftp_root() + normalize_mac(phone.phonemac) + ".conf"});
 }
 
-int write_house_key_value(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const std::string conf = site.paths.tftp_root() + key_value_plan(phone, site.paths).files[0];
+int write_house_key_value(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  const std::string& conf = plan.files[0];
   // The house brand reports the name without ".conf".
-  return write_key_value(phone, site, conf, conf.substr(0, conf.size() - 5));
+  return write_key_value(phone, context, conf, conf.substr(0, conf.size() - 5));
 }
 
-int write_fanvil_key_value(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const std::string conf = site.paths.tftp_root() + key_value_plan(phone, site.paths).files[0];
-  return write_key_value(phone, site, conf, conf);
+int write_fanvil_key_value(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_key_value(phone, context, plan.files[0], plan.files[0]);
 }
 
 }  // namespace autoprov

@@ -1,6 +1,6 @@
 #include "base/text.h"
-#include "dispatch/conventions.h"
 #include "profiles/house/timezone_scripts.h"
+#include "profiles/kit/conventions.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -11,13 +11,13 @@ bool counts_quarter_hours(const std::string& phonetype) {
 }
 }  // namespace
 
-int sync_house_timezone(const std::string& mac, const std::string& phonetype, Provisioner& site) {
+int sync_house_timezone(const std::string& mac, const std::string& phonetype, WriterContext& context) {
   const bool quarter_hours = counts_quarter_hours(phonetype);
   const TimezoneScript kind = quarter_hours ? TimezoneScript::quarter_hour : TimezoneScript::zone_table;
-  const std::string path = site.paths.script("talvo_tmp");
-  const ScriptRun run = run_temporary_script(site, path, timezone_script(kind, site.paths, mac));
+  const std::string path = context.paths.script("talvo_tmp");
+  const ScriptRun run = run_temporary_script(context, path, timezone_script(kind, context.paths, mac));
   if (run == ScriptRun::not_created) {
-    report_cannot_create(site, path);
+    report_cannot_create(context, path);
     return quarter_hours ? -1 : 0;
   }
   return 0;  // the script's own outcome is not examined

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
 #include "base/text.h"
-#include "dispatch/conventions.h"
+#include "profiles/kit/conventions.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -37,28 +37,16 @@ std::string voip_config_text(const PhoneRecord& phone, const PbxSettings& pbx, s
          sip_line_list(phone, pbx) + "<<END OF FILE>>\n";
 }
 
-struct VoipConfigNames {
-  std::string profile;  // the MAC without extension; the reported name
-  std::string copy;     // the same with ".cfg"
-  std::string copy_command;
-};
-
-VoipConfigNames voip_config_names(const PhoneRecord& phone, const Paths& paths) {
-  const ProfilePlan plan = voip_config_plan(phone, paths);
-  VoipConfigNames names{paths.tftp_root() + plan.files[0], paths.tftp_root() + plan.files[1], ""};
-  names.copy_command = fill("[ -f %s ] && cp -f %s  %s", {names.profile, names.profile, names.copy});
-  return names;
-}
-
-// Writes the profile and copies it to its ".cfg" name; -1 when either
-// cannot be had whole.
-int write_voip_config(const PhoneRecord& phone, Provisioner& site, const VoipConfigNames& names,
+// Writes the profile (the plan's first file, under the bare MAC) and copies
+// it to its ".cfg" name (the second); -1 when either cannot be had whole.
+int write_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context,
                       std::initializer_list<Line> time_zone) {
-  strip_port_eol(site.pbx.sipport);
-  if (write_profile(site, names.profile, voip_config_text(phone, site.pbx, time_zone)) != 0) return -1;
-  if (run_command(site, names.copy_command) != 0) {
-    (void)::unlink(names.copy.c_str());  // a cut-off copy is no profile
-    report_cannot_open(site, names.copy);
+  const std::string& profile = plan.files[0];
+  const std::string& copy = plan.files[1];
+  if (write_profile(context, profile, voip_config_text(phone, context.pbx, time_zone)) != 0) return -1;
+  if (run_command(context, fill("[ -f %s ] && cp -f %s  %s", {profile, profile, copy})) != 0) {
+    (void)::unlink(copy.c_str());  // a cut-off copy is no profile
+    report_cannot_open(context, copy);
     return -1;
   }
   return 0;
@@ -67,9 +55,9 @@ int write_voip_config(const PhoneRecord& phone, Provisioner& site, const VoipCon
 }  // namespace
 
 // The profile under the bare MAC, and its copy that Q57/Q59 phones fetch.
-ProfilePlan voip_config_plan(const PhoneRecord& phone, const Paths&) {
-  const std::string mac = normalize_mac(phone.phonemac);
-  return {{mac, mac + ".cfg"}, {}, ""};
+ProfilePlan voip_config_plan(const PhoneRecord& phone, const Paths& paths) {
+  const std::string profile = paths.tftp_root() + normalize_mac(phone.phonemac);
+  return writes({profile, profile + ".cfg"});
 }
 
 std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx) {
@@ -93,19 +81,14 @@ std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx) {
          });
 }
 
-int write_house_voip_config(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const std::string mac = normalize_mac(phone.phonemac);
-  const VoipConfigNames names = voip_config_names(phone, site.paths);
+int write_house_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   // 56 until the time zone script has put in the PBX's own zone.
-  if (write_voip_config(phone, site, names, {"Time Zone          :56"}) != 0) return -1;
-  return sync_house_timezone(mac, phone.phonetype, site);
+  if (write_voip_config(phone, plan, context, {"Time Zone          :56"}) != 0) return -1;
+  return sync_house_timezone(normalize_mac(phone.phonemac), phone.phonetype, context);
 }
 
-int write_fanvil_voip_config(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const VoipConfigNames names = voip_config_names(phone, site.paths);
-  return write_voip_config(phone, site, names,
+int write_fanvil_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_voip_config(phone, plan, context,
                            {"Time Zone          :32", "Location           :0", "Time Zone Name     :UTC+8"});
 }
 

@@ -1,5 +1,5 @@
 #include "base/text.h"
-#include "dispatch/conventions.h"
+#include "profiles/kit/conventions.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -27,19 +27,15 @@ std::string config_account_block(const PhoneRecord& phone, const PbxSettings& pb
 
 std::string account_enable_line() { return render({"Config.Account1.General.Enable = 1", ""}); }
 
-ProfilePlan akuvox_plan(const PhoneRecord& phone, const Paths&) {
-  return {{upper_mac(phone.phonemac) + ".cfg"}, {}, ""};
+ProfilePlan akuvox_plan(const PhoneRecord& phone, const Paths& paths) {
+  return writes({paths.tftp_root() + upper_mac(phone.phonemac) + ".cfg"});
 }
 
 // <MAC>.cfg, the MAC upper-cased; the file ends with the NTP server line and
 // no empty line after it.
-int write_akuvox(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + akuvox_plan(phone, site.paths).files[0];
-
-  return write_profile(site, path,
-                       account_enable_line() + config_account_block(phone, site.pbx) +
+int write_akuvox(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_profile(context, plan.files[0],
+                       account_enable_line() + config_account_block(phone, context.pbx) +
                            render({
                                "Config.Settings.SNTP.Enable = 1",
                                "",
@@ -47,7 +43,7 @@ int write_akuvox(const PhoneRecord& phone, Provisioner& site) {
                                "",
                                "Config.Settings.SNTP.Name = China(Beijing)",
                                "",
-                               {"Config.Settings.SNTP.NTPServer1 = %s", site.pbx.IP},
+                               {"Config.Settings.SNTP.NTPServer1 = %s", context.pbx.IP},
                            }));
 }
 

@@ -1,12 +1,14 @@
 #include "base/files.h"
 #include "base/text.h"
-#include "dispatch/conventions.h"
-#include "dispatch/value_rules.h"
+#include "profiles/kit/conventions.h"
+#include "profiles/kit/value_rules.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
 
 namespace {
+
+constexpr char kDialPlanName[] = "dialplan.xml";
 
 // The dial plan every 79xx device file names as its dial template; no line
 // feed after the closing tag.
@@ -196,29 +198,27 @@ constexpr char kDeviceFile[] = R"XML(<device>
 
 // The device file carries the whole phonemac, never cut; the dial plan is
 // one file for every 79xx phone.
-ProfilePlan cisco_79xx_plan(const PhoneRecord& phone, const Paths&) {
-  return {{"SEP" + to_upper(phone.phonemac) + ".cnf.xml", "dialplan.xml"}, {}, ""};
+ProfilePlan cisco_79xx_plan(const PhoneRecord& phone, const Paths& paths) {
+  ProfilePlan plan = writes({paths.tftp_root() + "SEP" + to_upper(phone.phonemac) + ".cnf.xml"});
+  plan.shared = {paths.tftp_root() + kDialPlanName};
+  return plan;
 }
 
-int write_cisco_79xx(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const ProfilePlan plan = cisco_79xx_plan(phone, site.paths);
-
+int write_cisco_79xx(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  // The dial plan is written once a run: only when its bytes are not
+  // already there (another phone's file of that name, a failed write).
   // Written whole or not at all: a cut-off dial plan counts as none.
-  if (!site.dial_plan_written) {
-    if (write_whole_file(site.paths.tftp_root() + plan.files[1], kDialPlan) != FileWrite::written) {
-      site.console.line("cannot creat dialplan.xml file,please check.");
-      return -1;
-    }
-    site.dial_plan_written = true;
+  const std::string& dial_plan = plan.shared[0];
+  if (!file_holds(dial_plan, kDialPlan) && write_whole_file(dial_plan, kDialPlan) != FileWrite::written) {
+    context.console.line(std::string("cannot creat ") + kDialPlanName + " file,please check.");
+    return -1;
   }
 
-  strip_port_eol(site.pbx.sipport);
-  const std::string ip = xml_text(site.pbx.IP);
-  const std::string port = xml_text(site.pbx.sipport);
+  const std::string ip = xml_text(context.pbx.IP);
+  const std::string port = xml_text(context.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
   return write_profile(
-      site, site.paths.tftp_root() + plan.files[0],
+      context, plan.files[0],
       fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
 }
 

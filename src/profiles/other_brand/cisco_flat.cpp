@@ -1,6 +1,6 @@
 #include "base/text.h"
-#include "dispatch/conventions.h"
-#include "dispatch/value_rules.h"
+#include "profiles/kit/conventions.h"
+#include "profiles/kit/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
 
@@ -64,30 +64,24 @@ std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone)
 }
 
 // Cisco/<model>/<phonemac>.cfg, the MAC exactly as stored.
-ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths&) {
-  if (!model_dir_is_acceptable(phone.phonetype)) return {{}, {}, model_dir_refusal(phone.phonetype)};
-  return {{"Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg"}, {}, ""};
+ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths& paths) {
+  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone.phonetype));
+  return writes({paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg"});
 }
 
-int write_cisco_flat(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const ProfilePlan plan = cisco_flat_plan(phone, site.paths);
-  if (!plan.refusal.empty()) {
-    site.console.line(plan.refusal);
-    return 0;
-  }
-  const std::string script_path = site.paths.script("cisco_tmp");
-  switch (run_temporary_script(site, script_path, cisco_directory_script(site.paths, phone))) {
-    case ScriptRun::not_created: report_cannot_create(site, script_path); return 0;
-    case ScriptRun::failed: site.console.line("Config_file is not conbined!"); return 0;
+int write_cisco_flat(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  const std::string script_path = context.paths.script("cisco_tmp");
+  switch (run_temporary_script(context, script_path, cisco_directory_script(context.paths, phone))) {
+    case ScriptRun::not_created: report_cannot_create(context, script_path); return 0;
+    case ScriptRun::failed: context.console.line("Config_file is not conbined!"); return 0;
     case ScriptRun::succeeded: break;
   }
 
-  strip_port_eol(site.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
+  const std::string& pbx_ip = context.pbx.IP;
   return write_profile(
-      site, site.paths.tftp_root() + plan.files[0],
-      fill(kProfile, {xml_text(site.pbx.IP), xml_text(site.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
+      context, plan.files[0],
+      fill(kProfile, {xml_text(pbx_ip), xml_text(context.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
 }
 
 }  // namespace autoprov

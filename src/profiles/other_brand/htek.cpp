@@ -1,6 +1,6 @@
 #include "base/text.h"
-#include "dispatch/conventions.h"
-#include "dispatch/value_rules.h"
+#include "profiles/kit/conventions.h"
+#include "profiles/kit/value_rules.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -45,19 +45,16 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 
 }  // namespace
 
-ProfilePlan htek_plan(const PhoneRecord& phone, const Paths&) {
-  return {{"cfg" + normalize_mac(phone.phonemac) + ".xml"}, {}, ""};
+ProfilePlan htek_plan(const PhoneRecord& phone, const Paths& paths) {
+  return writes({paths.tftp_root() + "cfg" + normalize_mac(phone.phonemac) + ".xml"});
 }
 
-int write_htek(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
+int write_htek(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string mac = normalize_mac(phone.phonemac);
-  strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + htek_plan(phone, site.paths).files[0];
-  const std::string ip = xml_text(site.pbx.IP);
+  const std::string ip = xml_text(context.pbx.IP);
   const std::string exten = xml_text(phone.l1exten);
-  return write_profile(site, path,
-                       fill(kProfile, {xml_text(mac), ip, xml_text(site.pbx.sipport), ip, xml_text(phone.l1label),
+  return write_profile(context, plan.files[0],
+                       fill(kProfile, {xml_text(mac), ip, xml_text(context.pbx.sipport), ip, xml_text(phone.l1label),
                                        exten, exten, xml_text(phone.l1secret)}));
 }
 

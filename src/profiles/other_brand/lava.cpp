@@ -4,8 +4,8 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "dispatch/conventions.h"
-#include "dispatch/value_rules.h"
+#include "profiles/kit/conventions.h"
+#include "profiles/kit/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
 
@@ -97,26 +97,26 @@ std::string tgt_value(std::string_view value) {
   return out;
 }
 
-int write_snr(const PhoneRecord& phone, Provisioner& site, const std::string& path) {
-  return write_profile(site, path, account_enable_line() + config_account_block(phone, site.pbx));
+int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_profile(context, plan.files[0], account_enable_line() + config_account_block(phone, context.pbx));
 }
 
-int write_lv(const PhoneRecord& phone, Provisioner& site, const LavaModel& model, const std::string& path,
-             const std::string& template_path) {
+int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context, const LavaModel& model) {
   // A FIFO or device as the template would hold the script's cp for good;
   // like a missing template, it gives this phone no profile.
-  if (exists_but_not_regular(template_path)) {
-    site.console.line("Can not creat the config file.");
+  if (exists_but_not_regular(plan.reads[0])) {
+    context.console.line("Can not creat the config file.");
     return 0;
   }
-  const std::string script = lava_patch_script(site.paths, model.name, normalize_mac(phone.phonemac), phone, site.pbx);
-  switch (run_temporary_script(site, site.paths.script("lava_tmp"), script)) {
-    case ScriptRun::not_created: site.console.line("Can not creat the lava_tmp script."); break;
+  const std::string script =
+      lava_patch_script(context.paths, model.name, normalize_mac(phone.phonemac), phone, context.pbx);
+  switch (run_temporary_script(context, context.paths.script("lava_tmp"), script)) {
+    case ScriptRun::not_created: context.console.line("Can not creat the lava_tmp script."); break;
     case ScriptRun::failed:
       // The script stopped at its first failing step: what it left of the
       // profile is not the phone's account.
-      (void)::unlink(path.c_str());
-      site.console.line("Can not creat the config file.");
+      (void)::unlink(plan.files[0].c_str());
+      context.console.line("Can not creat the config file.");
       break;
     case ScriptRun::succeeded: break;
   }
@@ -157,24 +157,16 @@ std::string lava_patch_script(const Paths& paths, std::string_view model_name, c
 // PBX's template for the model patched with this phone's account.
 ProfilePlan lava_plan(const PhoneRecord& phone, const Paths& paths) {
   const LavaModel* model = find_model(phone.phonetype);
-  if (!model) return {{}, {}, "Sorry,the phone type you selected is not supported!"};
+  if (!model) return refuses("Sorry,the phone type you selected is not supported!");
   const std::string mac = normalize_mac(phone.phonemac);
-  if (model->family == LavaFamily::snr) return {{mac + ".conf"}, {}, ""};
-  return {{"cfg" + mac + ".xml"}, {paths.asterisk("autoPro_cfg/lava/") + std::string(model->name)}, ""};
+  if (model->family == LavaFamily::snr) return writes({paths.tftp_root() + mac + ".conf"});
+  return writes({paths.tftp_root() + "cfg" + mac + ".xml"},
+                {paths.asterisk("autoPro_cfg/lava/") + std::string(model->name)});
 }
 
-int write_lava(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const ProfilePlan plan = lava_plan(phone, site.paths);
-  if (!plan.refusal.empty()) {
-    site.console.line(plan.refusal);
-    return 0;
-  }
+int write_lava(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const LavaModel& model = *find_model(phone.phonetype);
-  strip_port_eol(site.pbx.sipport);
-  const std::string path = site.paths.tftp_root() + plan.files[0];
-  return model.family == LavaFamily::snr ? write_snr(phone, site, path)
-                                         : write_lv(phone, site, model, path, plan.reads[0]);
+  return model.family == LavaFamily::snr ? write_snr(phone, plan, context) : write_lv(phone, plan, context, model);
 }
 
 }  // namespace autoprov

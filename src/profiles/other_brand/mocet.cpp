@@ -1,6 +1,6 @@
 #include "base/text.h"
-#include "dispatch/conventions.h"
-#include "dispatch/value_rules.h"
+#include "profiles/kit/conventions.h"
+#include "profiles/kit/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
 
@@ -42,31 +42,24 @@ std::string mocet_directory_script(const Paths& paths, const std::string& phonet
 }
 
 // MOCET/<model>/<mac>.xml, one directory per model.
-ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths&) {
-  if (!model_dir_is_acceptable(phone.phonetype)) return {{}, {}, model_dir_refusal(phone.phonetype)};
-  return {{"MOCET/" + phone.phonetype + "/" + normalize_mac(phone.phonemac) + ".xml"}, {}, ""};
+ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths& paths) {
+  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone.phonetype));
+  return writes({paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + normalize_mac(phone.phonemac) + ".xml"});
 }
 
-int write_mocet(const PhoneRecord& phone, Provisioner& site) {
-  if (provisioning_off(phone)) return 0;
-  const ProfilePlan plan = mocet_plan(phone, site.paths);
-  if (!plan.refusal.empty()) {
-    site.console.line(plan.refusal);
-    return 0;
-  }
-  const std::string script = mocet_directory_script(site.paths, phone.phonetype);
-  switch (run_temporary_script(site, site.paths.script("mocet_tmp"), script)) {
-    case ScriptRun::not_created: site.console.line("Can not create the mocet_config directory."); return 0;
-    case ScriptRun::failed: site.console.line("Creating directory failed!"); return 0;
+int write_mocet(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  const std::string script = mocet_directory_script(context.paths, phone.phonetype);
+  switch (run_temporary_script(context, context.paths.script("mocet_tmp"), script)) {
+    case ScriptRun::not_created: context.console.line("Can not create the mocet_config directory."); return 0;
+    case ScriptRun::failed: context.console.line("Creating directory failed!"); return 0;
     case ScriptRun::succeeded: break;
   }
 
-  strip_port_eol(site.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
-  const std::string port = xml_text(site.pbx.sipport);
+  const std::string port = xml_text(context.pbx.sipport);
   return write_profile(
-      site, site.paths.tftp_root() + plan.files[0],
-      fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(site.pbx.IP), port, port}));
+      context, plan.files[0],
+      fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(context.pbx.IP), port, port}));
 }
 
 }  // namespace autoprov

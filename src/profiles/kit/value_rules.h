@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/provisioner.h"
 #include "inventory/phone_record.h"
 
 namespace autoprov {

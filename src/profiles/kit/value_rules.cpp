@@ -1,4 +1,4 @@
-#include "dispatch/value_rules.h"
+#include "profiles/kit/value_rules.h"
 
 #include <cctype>
 

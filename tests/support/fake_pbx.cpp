@@ -1,4 +1,4 @@
-#include "support/recording_shell.h"
+#include "support/fake_pbx.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,21 +21,21 @@ std::FILE* open_capture(const TempTree& tree) {
 }
 }  // namespace
 
-Site::Site()
+FakePbx::FakePbx()
     : paths(tree.root()),
       captured(open_capture(tree)),
       console(captured),
       shell(console),
-      provisioner{paths, pbx, console, shell} {
+      context{paths, settings, console, shell} {
   tree.mkdir("srv/tftpboot");
   tree.mkdir("etc/asterisk");
   tree.mkdir("tmp");
-  pbx.IP = "192.168.1.10";
+  settings.IP = "192.168.1.10";
 }
 
-Site::~Site() { std::fclose(captured); }
+FakePbx::~FakePbx() { std::fclose(captured); }
 
-std::string Site::output() {
+std::string FakePbx::output() {
   std::fflush(captured);
   const long end = std::ftell(captured);
   std::string text(static_cast<std::size_t>(end), '\0');
@@ -45,7 +45,7 @@ std::string Site::output() {
   return text;
 }
 
-void Site::clear_output() {
+void FakePbx::clear_output() {
   std::fflush(captured);
   if (::ftruncate(::fileno(captured), 0) != 0) throw std::runtime_error("cannot clear the console capture");
   std::rewind(captured);

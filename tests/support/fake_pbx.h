@@ -6,7 +6,7 @@
 
 #include "base/console.h"
 #include "base/shell.h"
-#include "dispatch/provisioner.h"
+#include "profiles/kit/context.h"
 #include "support/temp_tree.h"
 
 namespace autoprov::testing {
@@ -28,23 +28,23 @@ class RecordingShell : public Shell {
   SystemShell real_;
 };
 
-// Everything a writer needs, pointed at a private tree: the TFTP root
-// exists, the PBX is at 192.168.1.10 with the port read as "5060\n".
-class Site {
+// A PBX in a private tree, with everything a writer needs: the TFTP root
+// exists, the PBX is at 192.168.1.10 with port 5060.
+class FakePbx {
  public:
-  Site();
-  ~Site();
+  FakePbx();
+  ~FakePbx();
 
   std::string output();  // what was printed so far
   void clear_output();   // forgets it
 
   TempTree tree;
   Paths paths;
-  PbxSettings pbx;
+  PbxSettings settings;
   std::FILE* captured;
   Console console;
   RecordingShell shell;
-  Provisioner provisioner;
+  WriterContext context;
 };
 
 }  // namespace autoprov::testing

@@ -1,0 +1,51 @@
+#include "profiles/kit/conventions.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/files.h"
+#include "base/text.h"
+
+namespace autoprov {
+
+std::string normalize_mac(std::string_view phonemac) { return to_lower(phonemac.substr(0, 12)); }
+
+std::string upper_mac(std::string_view phonemac) { return to_upper(phonemac.substr(0, 12)); }
+
+void report_cannot_open(WriterContext& context, const std::string& reported) {
+  context.console.line("cannot open " + reported + " file,please check.");
+}
+
+int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported) {
+  switch (write_whole_file(path, text)) {
+    case FileWrite::written: return 0;
+    case FileWrite::cannot_open: report_cannot_open(context, reported); return -1;
+    case FileWrite::cannot_write: context.console.line("cannot write " + path + " file,please check."); return -1;
+  }
+  return -1;
+}
+
+int write_profile(WriterContext& context, const std::string& path, std::string_view text) {
+  return write_profile(context, path, text, path);
+}
+
+int run_command(WriterContext& context, const std::string& command) {
+  const int status = context.shell.run(command);
+  if (status == Shell::kNotStarted) context.console.line("cannot start the command " + command + ",please check.");
+  return status;
+}
+
+void report_cannot_create(WriterContext& context, const std::string& path) {
+  context.console.line("Can not create " + path + " file.");
+}
+
+ScriptRun run_temporary_script(WriterContext& context, const std::string& path, std::string_view text) {
+  if (write_private_file(path, text) != FileWrite::written) return ScriptRun::not_created;
+  const int status = run_command(context, fill("chmod 700 %s;%s", {path, path}));
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    context.console.line("cannot remove " + path + " file,please check.");
+  return status == 0 ? ScriptRun::succeeded : ScriptRun::failed;
+}
+
+}  // namespace autoprov
