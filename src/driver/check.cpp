@@ -122,6 +122,7 @@ class PhoneListCheck {
   // Files below the TFTP root, as the phones ask for them.
   std::vector<std::string> shown(const std::vector<std::string>& files) const {
     std::vector<std::string> out;
+    out.reserve(files.size());
     for (const std::string& file : files) out.push_back(file.substr(paths_.tftp_root().size()));
     return out;
   }
