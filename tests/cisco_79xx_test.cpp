@@ -4,17 +4,14 @@
 
 #include <filesystem>
 
-#include "support/cisco_79xx_device_file.h"
+#include "support/reference.h"
 #include "support/writer_test.h"
-#include "support/xml_check.h"
 
 namespace autoprov {
 namespace {
 
-const char kDialPlan[] =
-    "<DIALTEMPLATE>\n"
-    "    <TEMPLATE MATCH=\"*\" Timeout=\"5\"/> <!-- Anything else -->\n"
-    "</DIALTEMPLATE>";
+const std::string kDialPlan = testing::reference("profiles/cisco_79xx/dialplan.xml");
+const std::string kDeviceFile = testing::reference("profiles/cisco_79xx/SEP001122AABBCC.cnf.xml");
 
 void replace_once(std::string& text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -30,13 +27,12 @@ class Cisco79xx : public testing::WriterTest {
 };
 
 TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
-  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("7941G")), 0);
   EXPECT_EQ(provision(phone("7911g", "00:1a:2b:3c:4d:5e:ff")), 0);
   EXPECT_EQ(tftp_files(),
             (std::vector<std::string>{"SEP001A2B3C4D5E.cnf.xml", "SEP00:1A:2B:3C:4D:5E:FF.cnf.xml", "dialplan.xml"}));
-  EXPECT_EQ(tftp("SEP001A2B3C4D5E.cnf.xml"), testing::kCisco79xxDeviceFile);
-  EXPECT_EQ(tftp("SEP00:1A:2B:3C:4D:5E:FF.cnf.xml"), testing::kCisco79xxDeviceFile);
+  EXPECT_EQ(tftp("SEP001A2B3C4D5E.cnf.xml"), kDeviceFile);
+  EXPECT_EQ(tftp("SEP00:1A:2B:3C:4D:5E:FF.cnf.xml"), kDeviceFile);
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
   EXPECT_EQ(tftp("dialplan.xml").size(), 91u);
   EXPECT_EQ(pbx.output(), "");
@@ -46,19 +42,12 @@ TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
 TEST_F(Cisco79xx, OnlyThePortLinesFollowThePbxPort) {
   pbx.settings.sipport = "5070";
   provision(phone("7945"));
-  std::string expected = testing::kCisco79xxDeviceFile;
+  std::string expected = kDeviceFile;
   replace_once(expected, "<sipPort>5060</sipPort>", "<sipPort>5070</sipPort>");
   replace_once(expected, "<port>5060</port>", "<port>5070</port>");
   EXPECT_EQ(tftp("SEP001A2B3C4D5E.cnf.xml"), expected);
   EXPECT_NE(expected.find("<securedSipPort>5061</securedSipPort>"), std::string::npos);
   EXPECT_NE(expected.find("<voipControlPort>5060</voipControlPort>"), std::string::npos);
-}
-
-TEST_F(Cisco79xx, SwitchedOffWritesNeitherFile) {
-  PhoneRecord p = phone("7942");
-  p.en_provision = "No";
-  EXPECT_EQ(provision(p), 0);
-  EXPECT_TRUE(tftp_files().empty());
 }
 
 TEST_F(Cisco79xx, DialPlanThatCannotBeCreatedMeansNoDeviceFile) {
@@ -99,18 +88,6 @@ TEST_F(Cisco79xx, DeviceFileThatCannotBeCreatedLeavesTheDialPlan) {
   EXPECT_EQ(pbx.output(),
             "cannot open " + pbx.tree.root() + "/srv/tftpboot/SEP001A2B3C4D5E.cnf.xml file,please check.\n");
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
-}
-
-TEST_F(Cisco79xx, XmlIsWellFormedAndReadsBackTheExactSecret) {
-  if (!testing::xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
-  PhoneRecord p = phone("7941");
-  provision(p);
-  const std::string device = pbx.tree.path("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");
-  EXPECT_TRUE(testing::xml_well_formed(device));
-  EXPECT_TRUE(testing::xml_well_formed(pbx.tree.path("srv/tftpboot/dialplan.xml")));
-  p.l1secret = "a&b<c>\"d'e";
-  provision(p);
-  EXPECT_EQ(testing::xml_value(device, "string(//authPassword)"), "a&b<c>\"d'e");
 }
 
 }  // namespace

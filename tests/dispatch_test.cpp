@@ -3,6 +3,7 @@
 #include "dispatch/auto_phone_config.h"
 #include "dispatch/manufacturer.h"
 #include "support/fake_pbx.h"
+#include "support/phone_families.h"
 
 namespace autoprov {
 namespace {
@@ -31,6 +32,12 @@ TEST(ManufacturerCode, KeywordsInTheirOrder) {
       {"snom", MAKER_UNKNOWN},
   };
   for (const auto& [text, code] : cases) EXPECT_EQ(manufacturer_code(text), code) << text;
+}
+
+TEST(ManufacturerCode, KnownManufacturersNameEveryKeywordOnce) {
+  EXPECT_EQ(
+      known_manufacturers(),
+      "talvo, planet, dlink, grandstream, yealink, escene, Qtech, akuvox, mocet, cisco, htek, Lava telecom, Fanvil");
 }
 
 TEST(ModelFamilies, VoxpanelAndCisco79xxArePrefixes) {
@@ -82,12 +89,11 @@ TEST_F(Dispatch, ManufacturerWithPercentSignsIsPrintedAsItStands) {
 }
 
 TEST_F(Dispatch, HostileMacIsRefusedForEveryMakerWithNothingWrittenOrRun) {
-  for (const char* maker : {"talvo", "dlink", "grandstream", "yealink", "escene", "akuvox", "mocet", "cisco", "htek",
-                            "Lava telecom", "Fanvil"}) {
+  for (const testing::Family& family : testing::kEveryFamily) {
     for (const char* mac : {"../../etc/x", "/etc/passwd", "x;touch pwned", "$(touch pwned)", ".."}) {
-      PhoneRecord p = phone(maker, mac);
-      p.phonetype = "ModelA";
-      EXPECT_EQ(auto_phone_config(p, pbx.context), 0) << maker << " " << mac;
+      PhoneRecord p = phone(family.manufacturer, mac);
+      p.phonetype = family.phonetype;
+      EXPECT_EQ(auto_phone_config(p, pbx.context), 0) << family.manufacturer << " " << mac;
     }
   }
   EXPECT_TRUE(pbx.shell.commands.empty());

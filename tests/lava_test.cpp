@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "profiles/scripts.h"
+#include "support/reference.h"
 #include "support/writer_test.h"
 #include "support/xml_check.h"
 
@@ -44,24 +45,6 @@ class Lava : public testing::WriterTest {
   const std::string templates = "etc/asterisk/autoPro_cfg/lava/";
 };
 
-const char kSnrProfile[] =
-    "Config.Account1.General.Enable = 1\n"
-    "\n"
-    "Config.Account1.General.Label = Reception\n"
-    "\n"
-    "Config.Account1.General.DisplayName = 201\n"
-    "\n"
-    "Config.Account1.General.Username = 201\n"
-    "\n"
-    "Config.Account1.General.AuthName = 201\n"
-    "\n"
-    "Config.Account1.General.Pwd = s3cret\n"
-    "\n"
-    "Config.Account1.Sip.Server = 192.168.1.10\n"
-    "\n"
-    "Config.Account1.Sip.Port = 5060\n"
-    "\n";
-
 TEST_F(Lava, ModelTable) {
   struct Case {
     const char* phonetype;
@@ -91,31 +74,16 @@ TEST_F(Lava, ModelTable) {
 }
 
 TEST_F(Lava, SnrProfileIsTheAccountBlockAlone) {
-  pbx.settings.sipport = "5060";
-  EXPECT_EQ(provision(phone("SNR-VP-51(P)")), 0);
-  EXPECT_EQ(pbx.tree.read("srv/tftpboot/001122aabbcc.conf"), kSnrProfile);
+  EXPECT_EQ(provision(phone("SNR-VP-53(P)")), 0);
+  EXPECT_EQ(pbx.tree.read("srv/tftpboot/001122aabbcc.conf"), testing::reference("profiles/lava_snr/001122aabbcc.conf"));
   EXPECT_TRUE(pbx.shell.commands.empty());
 }
 
 TEST_F(Lava, LvProfileIsThePatchedTemplate) {
-  pbx.settings.sipport = "5060";
   EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
-  EXPECT_EQ(lv_profile(),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<hl_provision version=\"1\">\n"
-            "    <config version=\"1\">\n"
-            "        <!--LV-3SCG-P-->\n"
-            "        <P271 para=\"Account1.Active\">1</P271>\n"
-            "        <P47 para=\"Account1.Sipserver\">192.168.1.10:5060</P47>\n"
-            "        <P30 para=\"UrlOrIpAddress\"/>\n"
-            "        <P20000 para=\"Account1.Lable\">201</P20000>\n"
-            "        <P35 para=\"Account1.SipUserId\">201</P35>\n"
-            "        <P36 para=\"Account1.AuthenticateID\">201</P36>\n"
-            "        <P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>\n"
-            "        <P3 para=\"Account1.DispalyName\">Reception</P3>\n"
-            "        <P32 para=\"Account1.RegisterExpiration\">3600</P32>\n"
-            "    </config>\n"
-            "</hl_provision>\n");
+  std::string expected = testing::reference("profiles/lava_lv/cfg001122aabbcc.xml");
+  expected.replace(expected.find("LV-2SB(-P)"), 10, "LV-3SCG-P");
+  EXPECT_EQ(lv_profile(), expected);
   const std::string script = pbx.tree.root() + "/etc/lava_tmp";
   EXPECT_EQ(pbx.shell.commands, std::vector<std::string>{"chmod 700 " + script + ";" + script});
   EXPECT_FALSE(pbx.tree.exists("etc/lava_tmp"));

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "profiles/scripts.h"
+#include "support/phone_families.h"
 #include "support/writer_test.h"
 
 namespace autoprov {
@@ -28,44 +29,24 @@ class WriteFailure : public testing::WriterTest {
   }
 };
 
-struct Profile {
-  const char* manufacturer;
-  const char* phonetype;
-  const char* file;  // below the TFTP root
-};
-
-// Every writer whose profile the tool itself writes.
-const Profile kProfiles[] = {
-    {"grandstream", "", "cfg001122aabbcc.xml"},
-    {"yealink", "", "001122aabbcc.cfg"},
-    {"escene", "", "001122aabbcc.xml"},
-    {"akuvox", "", "001122AABBCC.cfg"},
-    {"htek", "", "cfg001122aabbcc.xml"},
-    {"cisco", "7941", "SEP001122AABBCC.cnf.xml"},
-    {"mocet", "M1", "MOCET/M1/001122aabbcc.xml"},
-    {"cisco", "SPA504G", "Cisco/SPA504G/001122AABBCC.cfg"},
-    {"Lava telecom", "SNR-VP-51(P)", "001122aabbcc.conf"},
-    {"talvo", "Q50", "001122aabbcc"},
-    {"Fanvil", "X3", "001122aabbcc"},
-    {"Fanvil", "Voxpanel", "001122aabbcc.conf"},
-};
-
 // The flash has room for the script that comes first (its size grows with
 // the tree's path) and for the 79xx dial plan, not for the profile: a long
 // secret makes every profile larger than that room.
 TEST_F(WriteFailure, CutOffProfileIsReportedAndRemoved) {
-  for (const Profile& p : kProfiles) {
+  for (const testing::Family& family : testing::kEveryFamily) {
+    if (!family.reported) continue;  // a script makes it (see below)
+    const std::string file = testing::files_of(family).front();
     pbx.clear_output();  // the captured output is a file under the same limit
-    PhoneRecord record = phone(p.manufacturer, p.phonetype);
+    PhoneRecord record = phone(family.manufacturer, family.phonetype);
     const std::size_t script = std::max(mocet_directory_script(pbx.paths, record.phonetype).size(),
                                         cisco_directory_script(pbx.paths, record).size());
     const std::size_t room = script + 200;
     record.l1secret = std::string(room, 's');
-    EXPECT_EQ(provision_on_full_flash(record, room), -1) << p.file;
-    EXPECT_FALSE(pbx.tree.exists(std::string("srv/tftpboot/") + p.file)) << p.file;
+    EXPECT_EQ(provision_on_full_flash(record, room), -1) << file;
+    EXPECT_FALSE(pbx.tree.exists("srv/tftpboot/" + file)) << file;
     const std::string out = pbx.output();
-    EXPECT_NE(out.find("cannot write " + tftp_path(p.file) + " file,please check.\n"), std::string::npos)
-        << p.file << ": " << out;
+    EXPECT_NE(out.find("cannot write " + tftp_path(file) + " file,please check.\n"), std::string::npos)
+        << file << ": " << out;
   }
 }
 
