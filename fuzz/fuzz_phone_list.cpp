@@ -15,7 +15,7 @@ class CheckingShell : public autoprov::Shell {
   int run(const std::string& command) override {
     static const std::string path = "[A-Za-z0-9/._:+-]+";
     static const std::regex shapes("chmod 700 (" + path + ");\\1|" +  //
-                                   "\\[ -f (" + path + ") \\] && cp -f \\2  \\2\\.cfg");
+                                   "\\[ -f (" + path + ") \\] && cp -f \\2  " + path);
     if (!std::regex_match(command, shapes)) std::abort();
     return 0;
   }
@@ -35,9 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Paths paths(root);
   PbxSettings pbx;
   pbx.IP = "192.168.1.10";
-  WriterContext context{paths, pbx, console, shell};
+  Publisher publisher(paths.tftp_root());
+  WriterContext context{paths, pbx, console, shell, publisher};
 
   LineReader reader(list);
-  walk_phone_list(reader, [&context](const PhoneSection& section) { auto_phone_config(section.record, context); });
+  walk_phone_list(reader, [&context](const PhoneSection& section) {
+    auto_phone_config(section.record, context);
+    return true;
+  });
+  (void)publisher.remove_stale();
   return 0;
 }

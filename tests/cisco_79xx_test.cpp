@@ -24,6 +24,11 @@ class Cisco79xx : public testing::WriterTest {
   static PhoneRecord phone(const char* phonetype, const char* phonemac = "001a2b3c4d5e") {
     return WriterTest::phone("Cisco", phonetype, phonemac);
   }
+  // A directory this run published into stands where `name` goes.
+  void block(const std::string& name) {
+    pbx.tree.mkdir("srv/tftpboot/" + name);
+    ASSERT_EQ(pbx.publisher.publish(tftp_path(name + "/x"), "x"), FileWrite::written);
+  }
 };
 
 TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {
@@ -59,9 +64,9 @@ TEST_F(Cisco79xx, DialPlanThatCannotBeCreatedMeansNoDeviceFile) {
 // One dial plan serves every 79xx phone of a run: written by the first, and
 // again only when its write failed or another profile took its name.
 TEST_F(Cisco79xx, DialPlanIsWrittenOncePerRun) {
-  pbx.tree.mkdir("srv/tftpboot/dialplan.xml");  // in the way of the first phone
+  block("dialplan.xml");  // in the way of the first phone
   EXPECT_EQ(provision(phone("7941", "001A2B3C4D01")), -1);
-  std::filesystem::remove(pbx.tree.path("srv/tftpboot/dialplan.xml"));
+  std::filesystem::remove_all(pbx.tree.path("srv/tftpboot/dialplan.xml"));
   EXPECT_EQ(provision(phone("7941", "001A2B3C4D02")), 0);
   EXPECT_EQ(tftp("dialplan.xml"), kDialPlan);
   // Its bytes are there: not written again (its time stays as it was set).
@@ -83,7 +88,7 @@ TEST_F(Cisco79xx, DialPlanIsWrittenOncePerRun) {
 }
 
 TEST_F(Cisco79xx, DeviceFileThatCannotBeCreatedLeavesTheDialPlan) {
-  pbx.tree.mkdir("srv/tftpboot/SEP001A2B3C4D5E.cnf.xml");  // a directory in its way
+  block("SEP001A2B3C4D5E.cnf.xml");
   EXPECT_EQ(provision(phone("7941")), -1);
   EXPECT_EQ(pbx.output(),
             "cannot open " + pbx.tree.root() + "/srv/tftpboot/SEP001A2B3C4D5E.cnf.xml file,please check.\n");

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "base/tree.h"
 #include "support/temp_tree.h"
 
 namespace autoprov {
@@ -90,26 +91,55 @@ TEST(WritePrivateFile, ReplacesAnExistingFileAndNeverFollowsALink) {
   EXPECT_EQ(mode_of(tree.path("target")), target_mode);
 }
 
-TEST(WriteWholeFile, ReadableByTheTftpServer) {
+// New files only: readable by the TFTP server whatever the umask, never
+// over what stands at the path, never through a link.
+TEST(WriteNewFile, ReadableByTheTftpServerAndNeverOverAnything) {
   testing::TempTree tree;
   const mode_t old = ::umask(0);
-  EXPECT_EQ(write_whole_file(tree.path("p"), "x"), FileWrite::written);
+  EXPECT_EQ(write_new_file(tree.path("p"), "x"), FileWrite::written);
   ::umask(old);
   EXPECT_EQ(mode_of(tree.path("p")), 0644u);
-  EXPECT_EQ(write_whole_file(tree.path("no/such/p"), "x"), FileWrite::cannot_open);
+  EXPECT_EQ(write_new_file(tree.path("p"), "y"), FileWrite::cannot_open);
+  EXPECT_EQ(tree.read("p"), "x");
+  tree.write("target", "keep");
+  fs::create_symlink(tree.path("target"), tree.path("link"));
+  EXPECT_EQ(write_new_file(tree.path("link"), "y"), FileWrite::cannot_open);
+  EXPECT_EQ(tree.read("target"), "keep");
+  EXPECT_EQ(write_new_file(tree.path("no/such/p"), "x"), FileWrite::cannot_open);
 }
 
-TEST(DirectoryLock, HeldUntilDestroyed) {
+// A file is taken as published only as the tool publishes it.
+TEST(FileHolds, OnlyARegularFileOfOneNameOwnedByTheToolWithMode0644) {
   testing::TempTree tree;
-  tree.mkdir("root");
-  const int other = ::open(tree.path("root").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(other, 0);
+  ASSERT_EQ(write_new_file(tree.path("p"), "bytes"), FileWrite::written);
+  EXPECT_TRUE(file_holds(tree.path("p"), "bytes"));
+  EXPECT_FALSE(file_holds(tree.path("p"), "other"));
+  EXPECT_FALSE(file_holds(tree.path("p"), "byte"));
+  fs::create_symlink(tree.path("p"), tree.path("link"));
+  EXPECT_FALSE(file_holds(tree.path("link"), "bytes"));
+  ASSERT_EQ(::chmod(tree.path("p").c_str(), 0664), 0);
+  EXPECT_FALSE(file_holds(tree.path("p"), "bytes"));
+  ASSERT_EQ(::chmod(tree.path("p").c_str(), 0644), 0);
+  ASSERT_EQ(::link(tree.path("p").c_str(), tree.path("second").c_str()), 0);
+  EXPECT_FALSE(file_holds(tree.path("p"), "bytes"));
+}
+
+TEST(RunLock, OnlyTheOwnerCanOpenItAndOneRunHoldsIt) {
+  testing::TempTree tree;
+  const std::string path = tree.path("run/autoprov.lock");  // its directory is made
   {
-    const DirectoryLock lock(tree.path("root") + "/");
-    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    RunLock lock(path);
+    ASSERT_TRUE(lock.made());
+    EXPECT_TRUE(lock.try_take());
+    EXPECT_EQ(mode_of(path), 0600u);
+    RunLock second(path);
+    EXPECT_FALSE(second.try_take());
   }
-  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  ::close(other);
+  RunLock again(path);
+  EXPECT_TRUE(again.try_take());
+  fs::create_symlink(tree.path("elsewhere"), tree.path("run/link.lock"));
+  EXPECT_FALSE(RunLock(tree.path("run/link.lock")).made());
+  EXPECT_FALSE(fs::exists(tree.path("elsewhere")));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int
   std::set<std::string> files_outside_tftp_root() {
     std::set<std::string> out;
     for (const std::string& f : pbx.tree.list(""))
-      if (f.rfind("srv/tftpboot/", 0) != 0 && f != "console.out") out.insert(f);
+      if (f.rfind("srv/tftpboot/", 0) != 0 && f.rfind("run/", 0) != 0 && f != "console.out") out.insert(f);
     return out;
   }
   int run() {

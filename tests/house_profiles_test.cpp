@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "support/reference.h"
 #include "support/writer_test.h"
@@ -28,10 +29,16 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
     EXPECT_EQ(tftp("001122aabbcc.cfg"), expected) << maker;
   }
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg"}));
-  const std::string copy = "[ -f " + tftp_root() + "001122aabbcc ] && cp -f " + tftp_root() + "001122aabbcc  " +
-                           tftp_root() + "001122aabbcc.cfg";
+  // The copy is made from the profile's draft into its own, both beside
+  // their final names, before either is published.
+  const std::string draft = tftp_root() + "\\.autoprov-[0-9]+-[0-9]+-001122aabbcc";
+  const std::regex copy("\\[ -f (" + draft + ") \\] && cp -f \\1  " + draft + "\\.cfg");
   const std::string sync = "chmod 700 " + pbx.tree.root() + "/etc/talvo_tmp;" + pbx.tree.root() + "/etc/talvo_tmp";
-  EXPECT_EQ(pbx.shell.commands, (std::vector<std::string>{copy, sync, copy, sync, copy, sync}));
+  ASSERT_EQ(pbx.shell.commands.size(), 6u);
+  for (std::size_t i = 0; i < 6; i += 2) {
+    EXPECT_TRUE(std::regex_match(pbx.shell.commands[i], copy)) << pbx.shell.commands[i];
+    EXPECT_EQ(pbx.shell.commands[i + 1], sync);
+  }
   EXPECT_FALSE(pbx.tree.exists("etc/talvo_tmp"));
 }
 

@@ -164,39 +164,11 @@ TEST_F(Lava, HostileValuesRunNothing) {
 
 TEST_F(Lava, ScriptOnThePbx) {
   pbx.settings.sipport = "5060";
-  EXPECT_EQ(lava_patch_script(Paths(), "LV-2SB(-P)", "001122aabbcc", phone("LV-2SB(-P)"), pbx.settings),
-            "#! /bin/bash\n"
-            "#SERVERIP=\n"
-            "#PHONEON=\n"
-            "#SECRET=\n"
-            "\n"
-            "set -e\n"
-            "literal() { grep -F -- \"$1\" \"$2\" | sed 's/[.[\\*^$#]/\\\\&/g'; }\n"
-            "\n"
-            "cp /etc/asterisk/autoPro_cfg/lava/LV-2SB\\(-P\\) /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "\n"
-            "ITEM_PWD=`literal \"P34\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_UID=`literal \"P35\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_ATHID=`literal \"P36\" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_SIPSERVER=`literal \"P47 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_DSPNAME=`literal \"P3 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "ITEM_LABEL=`literal \"P20000 \" /srv/tftpboot/cfg001122aabbcc.xml`\n"
-            "\n"
-            "TGT_PWD='<P34 para=\"Account1.AuthenticatePassword\">s3cret</P34>'\n"
-            "TGT_UID='<P35 para=\"Account1.SipUserId\">201</P35>'\n"
-            "TGT_ATHID='<P36 para=\"Account1.AuthenticateID\">201</P36>'\n"
-            "TGT_SIPSERVER='<P47 para=\"Account1.Sipserver\">192.168.1.10:5060</P47>'\n"
-            "TGT_DSPNAME='<P3 para=\"Account1.DispalyName\">Reception</P3>'\n"
-            "TGT_LABEL='<P20000 para=\"Account1.Lable\">201</P20000>'\n"
-            "\n"
-            "sed -i \"s#$ITEM_PWD#        $TGT_PWD#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "sed -i \"s#$ITEM_UID#        $TGT_UID#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "sed -i \"s#$ITEM_ATHID#        $TGT_ATHID#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "sed -i \"s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "sed -i \"s#$ITEM_DSPNAME#        $TGT_DSPNAME#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "sed -i \"s#$ITEM_LABEL#        $TGT_LABEL#g\" /srv/tftpboot/cfg001122aabbcc.xml\n"
-            "\n");
-  EXPECT_NE(lava_patch_script(Paths(), "LV-3SCG-P", "001122aabbcc", phone("LV-3SCG-P"), pbx.settings)
+  // The script patches the profile's draft; shown here for the final name.
+  const std::string target = "/srv/tftpboot/cfg001122aabbcc.xml";
+  EXPECT_EQ(lava_patch_script(Paths(), "LV-2SB(-P)", target, phone("LV-2SB(-P)"), pbx.settings),
+            testing::reference("scripts/lava_tmp.LV-2SB(-P).001122aabbcc"));
+  EXPECT_NE(lava_patch_script(Paths(), "LV-3SCG-P", target, phone("LV-3SCG-P"), pbx.settings)
                 .find("\ncp /etc/asterisk/autoPro_cfg/lava/LV-3SCG-P /srv/tftpboot/cfg001122aabbcc.xml\n"),
             std::string::npos);
 }
@@ -212,12 +184,15 @@ TEST_F(Lava, Failures) {
   EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
   EXPECT_EQ(pbx.output(), "Can not creat the config file.\n");
 
+  pbx.clear_output();
   std::filesystem::remove_all(pbx.tree.path("etc"));
-  std::filesystem::remove_all(pbx.tree.path("srv"));
   EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
+  std::filesystem::remove_all(pbx.tree.path("srv"));
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);  // no room for its copy
   EXPECT_EQ(provision(phone("SNR-VP-53(P)")), -1);
-  EXPECT_EQ(pbx.output(), "Can not creat the config file.\nCan not creat the lava_tmp script.\ncannot open " +
+  EXPECT_EQ(pbx.output(), "Can not creat the lava_tmp script.\nCan not creat the config file.\ncannot open " +
                               pbx.tree.root() + "/srv/tftpboot/001122aabbcc.conf file,please check.\n");
+  EXPECT_FALSE(pbx.tree.exists("srv"));
 }
 
 }  // namespace

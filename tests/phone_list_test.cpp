@@ -89,6 +89,7 @@ class WalkPhoneList : public ::testing::Test {
     walk_phone_list(list, [&](const PhoneSection& section) {
       seen.push_back(section.record);
       if (names) names->push_back(section.name);
+      return true;
     });
     return seen;
   }
@@ -169,8 +170,10 @@ std::FILE* failing_after(const std::string& text) {
 TEST(WalkPhoneListReadError, EndsTheWalkWithoutTheSectionItCutShort) {
   LineReader list(failing_after("[1]\nmanufacturer=yealink\n[2]\nmanufacturer=htek\n"));
   std::vector<std::string> seen;
-  const PhoneListWalk walk =
-      walk_phone_list(list, [&](const PhoneSection& section) { seen.push_back(section.record.manufacturer); });
+  const PhoneListWalk walk = walk_phone_list(list, [&](const PhoneSection& section) {
+    seen.push_back(section.record.manufacturer);
+    return true;
+  });
   EXPECT_TRUE(walk.read_failed);
   EXPECT_EQ(walk.phones, 1u);
   EXPECT_EQ(seen, std::vector<std::string>{"yealink"});

@@ -277,7 +277,8 @@ TEST(Binary, ProfilesReadableAndDirectoriesSearchable) {
 // /proc/locks before it is let go.
 TEST(Binary, SecondRunWaitsForTheFirst) {
   StagedPbx staged;
-  const int held = ::open(staged.tree.path("srv/tftpboot").c_str(), O_RDONLY | O_DIRECTORY);
+  staged.tree.mkdir("run");
+  const int held = ::open(staged.tree.path("run/autoprov.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   const pid_t run = ::fork();
   if (run == 0) {
@@ -297,6 +298,16 @@ TEST(Binary, SecondRunWaitsForTheFirst) {
   ASSERT_EQ(::waitpid(run, &status, 0), run);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   staged.expect_provisioned();
+}
+
+// Anyone may open the TFTP root; a lock held on it holds no run back.
+TEST(Binary, LockOnTheTftpRootHoldsNothing) {
+  StagedPbx staged;
+  const int held = ::open(staged.tree.path("srv/tftpboot").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_EQ(staged.run("> /dev/null"), 0);
+  staged.expect_provisioned();
+  ::close(held);
 }
 
 TEST(Binary, MissingPhoneListExitsWith255) {

@@ -50,7 +50,8 @@ TEST_F(SystemShellTest, CleanEnvironment) {
 TEST_F(SystemShellTest, CommandsInheritNoDescriptorOfTheTool) {
   pbx.tree.write("etc/asterisk/phones.conf", "[1]\n");
   LineReader list(pbx.paths.phones_conf());
-  const DirectoryLock lock(pbx.paths.tftp_root());
+  RunLock lock(pbx.paths.lock_file());
+  ASSERT_TRUE(lock.try_take());
   EXPECT_EQ(shell.run("ls /proc/self/fd"), 0);
   EXPECT_EQ(pbx.output(), "0\n1\n2\n3\n");  // 3 is ls's own listing of the directory
 }

@@ -17,9 +17,9 @@ namespace {
 
 TEST(TimezoneScriptText, OnThePbxPaths) {
   const Paths pbx;
-  EXPECT_EQ(timezone_script(TimezoneScript::quarter_hour, pbx, "001122aabbcc"),
+  EXPECT_EQ(timezone_script(TimezoneScript::quarter_hour, pbx, "/srv/tftpboot/001122aabbcc.cfg"),
             testing::reference("scripts/talvo_tmp.quarter_hour.001122aabbcc"));
-  EXPECT_EQ(timezone_script(TimezoneScript::zone_table, pbx, "001122aabbcc"),
+  EXPECT_EQ(timezone_script(TimezoneScript::zone_table, pbx, "/srv/tftpboot/001122aabbcc"),
             testing::reference("scripts/talvo_tmp.zone_table.001122aabbcc"));
 }
 

@@ -59,8 +59,9 @@ TEST_F(WriteFailure, DialPlanThatCannotBeWrittenMeansNoDeviceFile) {
 // Q57/Q59 phones fetch the ".cfg" copy: a copy that fails is a phone
 // without its profile.
 TEST_F(WriteFailure, FailedCopyIsReportedAndRemoved) {
+  pbx.shell.execute = false;
+  pbx.shell.fake_status = 256;  // cp fails
   for (const char* maker : {"talvo", "Fanvil"}) {
-    std::filesystem::create_symlink("/dev/full", tftp_path("001122aabbcc.cfg"));
     EXPECT_EQ(provision(phone(maker, "Q59")), -1) << maker;
     EXPECT_EQ(tftp_files(), std::vector<std::string>{"001122aabbcc"}) << maker;
     std::filesystem::remove(tftp_path("001122aabbcc"));
@@ -69,13 +70,15 @@ TEST_F(WriteFailure, FailedCopyIsReportedAndRemoved) {
   EXPECT_EQ(pbx.output(), line + line);
 }
 
-// The scripts' own work fails: a file where the model directory must be,
-// a full flash under the copy of a Lava template larger than the script.
+// The scripts' own work fails: a file this run published where the model
+// directory must be, a full flash under the copy of a Lava template larger
+// than the script.
 TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
-  pbx.tree.write("srv/tftpboot/MOCET", "");
-  pbx.tree.write("srv/tftpboot/Cisco", "");
+  ASSERT_EQ(pbx.publisher.publish(tftp_path("MOCET"), ""), FileWrite::written);
+  ASSERT_EQ(pbx.publisher.publish(tftp_path("Cisco"), ""), FileWrite::written);
   const PhoneRecord lava = phone("Lava telecom", "LV-2SB(-P)");
-  const std::size_t room = lava_patch_script(pbx.paths, "LV-2SB(-P)", "001122aabbcc", lava, pbx.settings).size() + 200;
+  const std::string target = tftp_path(".autoprov-1-1-cfg001122aabbcc.xml");
+  const std::size_t room = lava_patch_script(pbx.paths, "LV-2SB(-P)", target, lava, pbx.settings).size() + 200;
   pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(2 * room, ' ') + "\n");
   EXPECT_EQ(provision(phone("mocet", "M1")), 0);
   EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);

@@ -57,13 +57,15 @@ TEST_P(EveryFamily, SwitchedOffGetsNothing) {
   EXPECT_EQ(pbx.output(), "");
 }
 
-// A directory where the profile belongs: the phone has no profile, and
-// the line names the file as the family reports it.
+// A directory this run published into, where the profile belongs: the
+// phone has no profile, and the line names the file as the family
+// reports it.
 class ToolWrittenFamily : public EveryFamily {};
 
 TEST_P(ToolWrittenFamily, ProfileThatCannotBeCreatedIsReported) {
   const std::string profile = testing::files_of(GetParam()).front();
   pbx.tree.mkdir("srv/tftpboot/" + profile);
+  ASSERT_EQ(pbx.publisher.publish(tftp_path(profile + "/other"), "x"), FileWrite::written);
   EXPECT_EQ(provision(standard_phone()), -1);
   EXPECT_EQ(pbx.output(), "cannot open " + tftp_root() + GetParam().reported + " file,please check.\n");
   EXPECT_FALSE(fs::exists(pbx.tree.path("etc/talvo_tmp")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,14 @@ namespace autoprov {
 // caller sees one outcome: a file that is there is complete.
 enum class FileWrite { written, cannot_open, cannot_write };
 
-// Creates or truncates `path` (0644 for a new file), writes `text` and
-// closes it. After a write or close error the cut-off file is removed, so
-// no phone ever fetches half a profile.
-FileWrite write_whole_file(const std::string& path, std::string_view text);
+// Creates `path` as a new file of mode 0644 (never through a symlink, never
+// over anything that stands there), writes `text` and closes it. After a
+// write or close error the cut-off file is removed.
+FileWrite write_new_file(const std::string& path, std::string_view text);
+
+// The whole of a file (not through a symlink at the path); false when it
+// cannot be read.
+bool read_whole_file(const std::string& path, std::string& text);
 
 // A file only its owner may read, write or run, from before its first byte
 // to its removal: a new inode of mode 0700 (a regular file already at the
@@ -21,9 +26,9 @@ FileWrite write_whole_file(const std::string& path, std::string_view text);
 // the path makes it cannot_open). Removed after a write or close error.
 FileWrite write_private_file(const std::string& path, std::string_view text);
 
-// True when `path` is a regular file of one name holding exactly `bytes`
-// (read without following a symlink at the path): then writing them again
-// would change nothing.
+// True when `path` is a file as the tool publishes it, holding exactly
+// `bytes`: a regular file (no symlink) of one name, owned by the tool's
+// user, mode 0644. Writing it again would change nothing.
 bool file_holds(const std::string& path, std::string_view bytes);
 
 // True when `path` (symlinks followed) is a regular file.
@@ -34,33 +39,28 @@ bool is_regular_file(const std::string& path);
 // or could not read.
 bool exists_but_not_regular(const std::string& path);
 
-// What clearing a directory could not remove.
-struct ClearOutcome {
-  std::size_t not_removed = 0;
-  std::string first;        // the path of the first entry that stayed
-  bool unreadable = false;  // a directory could not be opened or listed
-};
-
-// Removes what "rm -rf DIR/*" removes: every entry of `dir` whose name does
-// not begin with a dot, directories with all they hold, symlinks as links
-// (never followed), at any number of entries. A missing `dir` is empty.
-// A directory on another mount (a file system mounted inside `dir`) is
-// neither entered nor removed: it counts as not removed.
-ClearOutcome clear_directory(const std::string& dir);
-
-// An exclusive flock(2) on a directory, held while the object lives; the
-// constructor waits for another holder to let go. Taking no lock (the
-// directory cannot be opened) is not an error: then there is nothing to
-// guard either.
-class DirectoryLock {
+// The run lock: an exclusive flock(2) on a file only root can open
+// (mode 0600, never through a symlink; its directory is made when
+// missing), so no other user can hold a run back.
+class RunLock {
  public:
-  explicit DirectoryLock(const std::string& dir);
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
-  ~DirectoryLock();
+  explicit RunLock(const std::string& path);
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+  ~RunLock();
+
+  // False when no lock file could be made; error() says why.
+  bool made() const { return fd_ >= 0; }
+  int error() const { return error_; }
+  // Takes the lock if no one holds it.
+  bool try_take();
+  // Waits for the lock; a signal that interrupts the wait ends it unless
+  // `go_on` says to wait on.
+  bool take(const std::function<bool()>& go_on);
 
  private:
-  int fd_;
+  int fd_ = -1;
+  int error_ = 0;
 };
 
 }  // namespace autoprov

@@ -39,7 +39,9 @@ bool LineReader::next(std::string_view& line) {
   if (!file_ || failed_) return false;
   const ssize_t n = ::getline(&buffer_, &capacity_, file_);
   if (n < 0) {
-    failed_ = std::ferror(file_) != 0;
+    // Anything but the end (a read error, no memory for a long line) is a
+    // list that could not be read whole.
+    failed_ = std::ferror(file_) != 0 || std::feof(file_) == 0;
     return false;
   }
   line = std::string_view(buffer_, strnlen(buffer_, static_cast<std::size_t>(n)));

@@ -22,6 +22,8 @@ class Paths {
   std::string phones_conf() const { return asterisk("phones.conf"); }
   // A temporary script, such as "mocet_tmp", lives directly under /etc.
   std::string script(std::string_view name) const { return etc(name); }
+  // The lock a run holds; only root can open it.
+  std::string lock_file() const { return root_ + "/run/autoprov.lock"; }
 
   std::string asterisk(std::string_view name) const { return etc("asterisk/") + std::string(name); }
   std::string etc(std::string_view name) const { return root_ + "/etc/" + std::string(name); }

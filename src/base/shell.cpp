@@ -10,6 +10,8 @@
 #include <csignal>
 #include <string_view>
 
+#include "base/stop.h"
+
 namespace autoprov {
 
 namespace {
@@ -130,6 +132,7 @@ void relay(pid_t child, Pipe& out, Pipe& err, Console& console) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || (ready == 0 && exited)) break;
     if (ready == 0) {
+      if (stop_signal() != 0) (void)::kill(-child, SIGKILL);
       const Child state = state_of(child, false);
       end_group_of(child, state);
       exited = state != Child::running;
@@ -146,6 +149,7 @@ void relay(pid_t child, Pipe& out, Pipe& err, Console& console) {
 }  // namespace
 
 int SystemShell::run(const std::string& command) {
+  if (stop_signal() != 0) return kStopped;
   console_.flush();
   Pipe out;
   Pipe err;
@@ -163,13 +167,15 @@ int SystemShell::run(const std::string& command) {
     err.close_read();
     return kNotStarted;
   }
+  set_running_group(child);
   relay(child, out, err, console_);
   end_group_of(child, state_of(child, true));
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return kNotStarted;
+    if (errno != EINTR) break;
   }
-  return status;
+  set_running_group(0);
+  return stop_signal() != 0 ? kStopped : status;
 }
 
 }  // namespace autoprov

@@ -15,8 +15,10 @@ class Shell {
   // kNotStarted when the command could not be started at all.
   virtual int run(const std::string& command) = 0;
 
-  // No wait status is -1.
+  // No wait status is -1 or -2.
   static constexpr int kNotStarted = -1;
+  // Not run, or ended, because the run was asked to stop.
+  static constexpr int kStopped = -2;
 };
 
 // The real shell. Every command gets the same clean environment (a fixed

@@ -171,8 +171,10 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
     check.problem(paths.phones_conf(), "no phone list can be read, so a run changes nothing");
     return check.finish();
   }
-  const PhoneListWalk walk =
-      walk_phone_list(phone_list, [&check](const PhoneSection& section) { check.handle(section); });
+  const PhoneListWalk walk = walk_phone_list(phone_list, [&check](const PhoneSection& section) {
+    check.handle(section);
+    return true;
+  });
   check.take(walk.problems);
   if (walk.read_failed)
     check.problem(paths.phones_conf(), "it cannot be read to its end, so a run stops there; check the flash");

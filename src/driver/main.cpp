@@ -3,6 +3,7 @@
 #include "base/console.h"
 #include "base/paths.h"
 #include "base/shell.h"
+#include "base/stop.h"
 #include "driver/check.h"
 #include "driver/options.h"
 #include "driver/process.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
   const Paths paths(options.root);
   const AddressLookup lookup = options.address ? given_address(*options.address) : AddressLookup(get_local_ip);
   if (options.action == Options::Action::check) return check_autoprov(paths, console, lookup);
+  catch_stop_signals();
   return run_autoprov(paths, console, shell, lookup);
 }

@@ -1,7 +1,17 @@
 #include "driver/run.h"
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
 #include "base/files.h"
 #include "base/line_reader.h"
+#include "base/publisher.h"
+#include "base/stop.h"
+#include "base/tree.h"
 #include "dispatch/auto_phone_config.h"
 #include "inventory/phone_list.h"
 
@@ -27,22 +37,56 @@ void print_release_notes(Console& console) {
 
 namespace {
 
-// Empties the TFTP root as "rm -rf /srv/tftpboot//*" would, and says what
-// stayed: a phone must not keep a profile the list no longer gives it.
-void clear_tftp_root(const Paths& paths, Console& console) {
-  const ClearOutcome outcome = clear_directory(paths.tftp_root());
-  if (outcome.unreadable) console.line("cannot clear " + paths.tftp_root() + " directory,please check.");
+// Says in one line what stayed that should have gone.
+void report_left(const std::string& dir, const ClearOutcome& outcome, Console& console) {
+  if (outcome.unreadable) console.line("cannot clear " + dir + " directory,please check.");
   if (outcome.not_removed == 1) console.line("cannot remove " + outcome.first + " file,please check.");
   if (outcome.not_removed > 1)
     console.line("cannot remove " + outcome.first + " and " + std::to_string(outcome.not_removed - 1) +
                  " more files,please check.");
 }
 
+void to_stderr(const std::string& line) { (void)std::fprintf(stderr, "autoprov: %s\n", line.c_str()); }
+
+// One run at a time. A lock that cannot be made does not stop the run;
+// waiting is said only where a person is looking. False when the run is
+// stopped while it waits.
+bool take_run_lock(RunLock& lock, const std::string& path) {
+  if (!lock.made()) {
+    to_stderr("cannot make " + path + " (" + std::strerror(lock.error()) + "); running without the lock");
+    return true;
+  }
+  if (lock.try_take()) return true;
+  if (::isatty(STDERR_FILENO)) to_stderr("waiting for " + path + ": another run holds it");
+  return lock.take([] { return stop_signal() == 0; });
+}
+
+const char* signal_name(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "SIGTERM";
+  }
+}
+
+// A run asked to stop keeps what it has not replaced: nothing stale goes,
+// no draft stays.
+int stopped(Publisher& publisher, Console& console) {
+  publisher.discard_drafts();
+  publisher.sync();
+  console.line(std::string("Interrupted by ") + signal_name(stop_signal()) +
+               ": profiles written so far are in place, the other phones keep their previous ones; nothing was "
+               "removed.");
+  console.flush();
+  return 128 + stop_signal();
+}
+
 }  // namespace
 
 int run_autoprov(const Paths& paths, Console& console, Shell& shell, const AddressLookup& lookup) {
-  // A second run waits for this one, then rebuilds the root from its list.
-  const DirectoryLock lock(paths.tftp_root());
+  Publisher publisher(paths.tftp_root());
+  RunLock lock(paths.lock_file());
+  if (!take_run_lock(lock, paths.lock_file())) return stopped(publisher, console);
   PbxSettings pbx;
   pbx.sipport = read_sip_port(paths.sip_conf(), console);
   if (!port_text_fits(pbx.sipport)) {
@@ -67,23 +111,36 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     return -1;
   }
 
-  // The root is emptied once the first phone has been read whole, so a list
-  // that cannot be read leaves the phones their current profiles.
-  WriterContext context{paths, pbx, console, shell};
-  bool cleared = false;
+  // Nothing is taken away until the list has been read to its end: the
+  // phones not reached keep their profiles.
+  WriterContext context{paths, pbx, console, shell, publisher};
+  bool started = false;
   bool any_failed = false;
-  const PhoneListWalk walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
-    if (!cleared) clear_tftp_root(paths, console);
-    cleared = true;
-    any_failed = auto_phone_config(section.record, context) != 0 || any_failed;
-  });
+  PhoneListWalk walk;
+  try {
+    walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
+      if (!started) report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
+      started = true;
+      any_failed = auto_phone_config(section.record, context) != 0 || any_failed;
+      return stop_signal() == 0;
+    });
+  } catch (const std::bad_alloc&) {
+    walk.read_failed = true;  // a list that cannot be held is not read whole
+  }
+  if (stop_signal() != 0) return stopped(publisher, console);
   if (walk.read_failed && walk.phones == 0) {
     console.line(not_open);
     console.flush();
     return -1;
   }
-  if (!cleared) clear_tftp_root(paths, console);
-  if (walk.read_failed) console.line("cannot read " + paths.phones_conf() + " file,please check.");
+  if (walk.read_failed) {
+    publisher.discard_drafts();
+    console.line("cannot read " + paths.phones_conf() + " file,please check.");
+  } else {
+    if (!started) report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
+    report_left(paths.tftp_root(), publisher.remove_stale(), console);
+  }
+  publisher.sync();
   print_release_notes(console);
   console.flush();
   // One phone without its profile fails the run, wherever it stands.

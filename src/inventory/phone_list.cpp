@@ -38,8 +38,8 @@ PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
     }
     if (list.failed()) break;
     section.problems.swap(problems);
-    handle(section);
     ++walk.phones;
+    if (!handle(section)) break;
   }
   walk.read_failed = list.failed();
   walk.problems.swap(problems);

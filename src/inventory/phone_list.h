@@ -20,7 +20,8 @@ struct PhoneSection {
   std::vector<ListProblem> problems;
 };
 
-using PhoneHandler = std::function<void(const PhoneSection&)>;
+// Returns whether the walk goes on.
+using PhoneHandler = std::function<bool(const PhoneSection&)>;
 
 struct PhoneListWalk {
   std::size_t phones = 0;  // sections handed over
@@ -29,8 +30,8 @@ struct PhoneListWalk {
 };
 
 // Walks the phone list section by section, handing each finished section
-// to `handle`. A read error ends the walk; the section it cut short is not
-// handed over.
+// to `handle`. A read error ends the walk, and so does a handler that says
+// so; the section a read error cut short is not handed over.
 PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle);
 
 }  // namespace autoprov

@@ -17,10 +17,10 @@ std::string mocet_directory_script(const Paths& paths, const std::string& phonet
 // Makes Cisco/<phonetype> below the TFTP root.
 std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone);
 
-// Copies the template of the LV model `model_name` to cfg<mac>.xml and puts
-// the phone's account into it; values are escaped so that each arrives in
-// the profile exactly as the phone must read it.
-std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& mac,
+// Copies the template of the LV model `model_name` to `target` (the draft
+// of cfg<mac>.xml) and puts the phone's account into it; values are escaped
+// so that each arrives in the profile exactly as the phone must read it.
+std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& target,
                               const PhoneRecord& phone, const PbxSettings& pbx);
 
 }  // namespace autoprov

@@ -54,8 +54,12 @@ std::string account_enable_line();
 // The SIP1 block of the VOIP CONFIG FILE profile.
 std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx);
 
-// Runs the time zone script for a house-brand phone: -1 only when the
-// quarter-hour script (Q57/57P, Q59) cannot be created.
-int sync_house_timezone(const std::string& mac, const std::string& phonetype, WriterContext& context);
+// Q57/57P and Q59 phones count their time zone in quarter hours and fetch
+// the ".cfg" copy; the other house-brand phones fetch the profile.
+bool counts_quarter_hours(const std::string& phonetype);
+
+// Runs the time zone script for a house-brand phone on `target`: -1 only
+// when the quarter-hour script (Q57/57P, Q59) cannot be created.
+int sync_house_timezone(const std::string& target, const std::string& phonetype, WriterContext& context);
 
 }  // namespace autoprov

@@ -235,14 +235,15 @@ full_tftp_root)
   no_scripts_left
   ;;
 dev_full)
-  # Profiles that cannot be written whole, whatever the writer; the clearing says what stayed.
-  # Phones in the middle of the list without their profile fail the run.
+  # Profiles that cannot be published (a device bound over their place), whatever the
+  # writer; what stayed of the previous tree is said last. Phones in the middle of the
+  # list without their profile fail the run.
   full_run_pbx
   IFACES="eth0=192.168.1.10/24" DEV_FULL="cfg000b82000006.xml 001565000007.cfg 0c383e000001" pbx_run "$C"
   expect_eq "exit status" 255 "$(cat "$C/status")"
   grep -q '^cannot remove /srv/tftpboot/[^ ]* and 2 more files,please check.$' "$C/stdout" || fail "clearing did not report what stayed"
   for f in cfg000b82000006.xml 001565000007.cfg 0c383e000001; do
-    grep -qx "cannot write /srv/tftpboot/$f file,please check." "$C/stdout" || fail "no message for $f"
+    grep -qx "cannot \\(open\\|write\\) /srv/tftpboot/$f file,please check." "$C/stdout" || fail "no message for $f"
   done
   [ ! -e "$C/out/srv/tftpboot/0c383e000001.cfg" ] || fail "a copy of a profile that was never written"
   ;;

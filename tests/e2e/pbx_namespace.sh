@@ -66,6 +66,7 @@ cp -a "$CASE_DIR/in/etc/." /usr/local/layer/upper/
 mount -t overlay overlay -o lowerdir=/etc,upperdir=/usr/local/layer/upper,workdir=/usr/local/layer/work /etc
 mount --bind "$CASE_DIR/out/srv" /srv
 mount --bind "$CASE_DIR/out/tmp" /tmp
+mount -t tmpfs -o mode=0755 tmpfs /run  # the run lock lives here
 if [ -n "$TFTP_SIZE" ]; then
   mount -t tmpfs -o "size=$TFTP_SIZE,mode=0755" tmpfs /srv/tftpboot
   cp -a /usr/local/host/out/srv/tftpboot/. /srv/tftpboot/

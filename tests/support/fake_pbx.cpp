@@ -26,7 +26,8 @@ FakePbx::FakePbx()
       captured(open_capture(tree)),
       console(captured),
       shell(console),
-      context{paths, settings, console, shell} {
+      publisher(paths.tftp_root()),
+      context{paths, settings, console, shell, publisher} {
   tree.mkdir("srv/tftpboot");
   tree.mkdir("etc/asterisk");
   tree.mkdir("tmp");

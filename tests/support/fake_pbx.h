@@ -44,6 +44,7 @@ class FakePbx {
   std::FILE* captured;
   Console console;
   RecordingShell shell;
+  Publisher publisher;
   WriterContext context;
 };
 

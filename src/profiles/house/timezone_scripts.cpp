@@ -27,8 +27,8 @@ fi
 
 )SH";
 
-// Offset in quarter hours, minutes included; edits the ".cfg" copy, which is
-// the file Q57/57P and Q59 phones fetch.
+// Offset in quarter hours, minutes included; edits (the draft of) the ".cfg"
+// copy, which is the file Q57/57P and Q59 phones fetch.
 constexpr char kQuarterHourBody[] = R"SH(zoneAddNum=0
 if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep ':'`" ];then
     # has half timezone
@@ -87,7 +87,7 @@ if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
     # get config item , replace it.
     ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
-    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s.cfg
+    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
 else
 # west zone
     digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
@@ -140,14 +140,14 @@ else
     # get config item , replace it.
     ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
-    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s.cfg
+    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
 
 fi
 
 )SH";
 
-// Index into the phone's own zone list by whole hours; edits the profile
-// without extension.
+// Index into the phone's own zone list by whole hours; edits (the draft of)
+// the profile without extension.
 constexpr char kZoneTableBody[] = R"SH(if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
   # east zone
   # because of talvo phones not support all timezone , if PBX timezone is 6:45 ,we just use 6:00
@@ -198,7 +198,7 @@ constexpr char kZoneTableBody[] = R"SH(if [ -n "`echo $TIMEZONE | awk -F , '{pri
         # get config item , replace it.
      ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
-     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s
+     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
 else
   # west zone
       digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
@@ -250,16 +250,16 @@ else
         # get config item , replace it.
      ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
-     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @TFTP@%s
+     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
 
 fi
 )SH";
 
 }  // namespace
 
-std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& mac) {
+std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& target) {
   const char* body = kind == TimezoneScript::quarter_hour ? kQuarterHourBody : kZoneTableBody;
-  return fill(paths.expand(std::string(kOpening) + body), {mac, mac, mac, mac});
+  return fill(paths.expand(std::string(kOpening) + body), {target, target});
 }
 
 }  // namespace autoprov

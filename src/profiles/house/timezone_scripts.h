@@ -11,7 +11,7 @@ namespace autoprov {
 // only root can have written it, else from /etc/asterisk/ntp.conf.
 enum class TimezoneScript { quarter_hour, zone_table };
 
-// The script text for the phone with the normalized MAC `mac`.
-std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& mac);
+// The script text that edits the file `target`.
+std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& target);
 
 }  // namespace autoprov

@@ -5,17 +5,15 @@
 
 namespace autoprov {
 
-namespace {
 bool counts_quarter_hours(const std::string& phonetype) {
   return equals_ci_over(phonetype, "Q57/57P", 7) || equals_ci_over(phonetype, "Q59", 3);
 }
-}  // namespace
 
-int sync_house_timezone(const std::string& mac, const std::string& phonetype, WriterContext& context) {
+int sync_house_timezone(const std::string& target, const std::string& phonetype, WriterContext& context) {
   const bool quarter_hours = counts_quarter_hours(phonetype);
   const TimezoneScript kind = quarter_hours ? TimezoneScript::quarter_hour : TimezoneScript::zone_table;
   const std::string path = context.paths.script("talvo_tmp");
-  const ScriptRun run = run_temporary_script(context, path, timezone_script(kind, context.paths, mac));
+  const ScriptRun run = run_temporary_script(context, path, timezone_script(kind, context.paths, target));
   if (run == ScriptRun::not_created) {
     report_cannot_create(context, path);
     return quarter_hours ? -1 : 0;

@@ -1,5 +1,4 @@
-#include <unistd.h>
-
+#include "base/stop.h"
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
 #include "profiles/writers.h"
@@ -37,19 +36,47 @@ std::string voip_config_text(const PhoneRecord& phone, const PbxSettings& pbx, s
          sip_line_list(phone, pbx) + "<<END OF FILE>>\n";
 }
 
-// Writes the profile (the plan's first file, under the bare MAC) and copies
-// it to its ".cfg" name (the second); -1 when either cannot be had whole.
+// Drafts the profile (the plan's first file, under the bare MAC) and its
+// copy under the ".cfg" name (the second), lets the house brand's time zone
+// script edit the one its phone fetches, then publishes both. -1 when
+// either cannot be had whole.
 int write_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context,
-                      std::initializer_list<Line> time_zone) {
-  const std::string& profile = plan.files[0];
-  const std::string& copy = plan.files[1];
-  if (write_profile(context, profile, voip_config_text(phone, context.pbx, time_zone)) != 0) return -1;
-  if (run_command(context, fill("[ -f %s ] && cp -f %s  %s", {profile, profile, copy})) != 0) {
-    (void)::unlink(copy.c_str());  // a cut-off copy is no profile
-    report_cannot_open(context, copy);
+                      std::initializer_list<Line> time_zone, bool sync_time_zone) {
+  Publisher& publisher = context.publisher;
+  Publisher::Draft profile;
+  Publisher::Draft copy;
+  switch (publisher.draft(plan.files[0], voip_config_text(phone, context.pbx, time_zone), profile)) {
+    case FileWrite::written: break;
+    case FileWrite::cannot_open: report_cannot_open(context, plan.files[0]); return -1;
+    case FileWrite::cannot_write: report_cannot_write(context, plan.files[0]); return -1;
+  }
+  // A run that is stopping publishes neither.
+  const auto stopping = [&] {
+    if (stop_signal() == 0) return false;
+    publisher.discard(profile);
+    publisher.discard(copy);
+    return true;
+  };
+  const bool copied =
+      publisher.draft(plan.files[1], copy) &&
+      run_command(context, fill("[ -f %s ] && cp -f %s  %s", {profile.temp, profile.temp, copy.temp})) == 0;
+  if (stopping()) return 0;
+  if (!copied) {
+    publisher.discard(copy);  // a cut-off copy is no profile
+    report_cannot_open(context, plan.files[1]);
+    (void)publish_draft(context, profile, plan.files[0]);
     return -1;
   }
-  return 0;
+  int result = 0;
+  if (sync_time_zone)
+    result =
+        sync_house_timezone(counts_quarter_hours(phone.phonetype) ? copy.temp : profile.temp, phone.phonetype, context);
+  if (stopping()) return 0;
+  if (publish_draft(context, profile, plan.files[0]) != 0) {
+    publisher.discard(copy);  // no copy of a profile that is not there
+    return -1;
+  }
+  return publish_draft(context, copy, plan.files[1]) != 0 ? -1 : result;
 }
 
 }  // namespace
@@ -83,13 +110,12 @@ std::string sip_line_list(const PhoneRecord& phone, const PbxSettings& pbx) {
 
 int write_house_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   // 56 until the time zone script has put in the PBX's own zone.
-  if (write_voip_config(phone, plan, context, {"Time Zone          :56"}) != 0) return -1;
-  return sync_house_timezone(normalize_mac(phone.phonemac), phone.phonetype, context);
+  return write_voip_config(phone, plan, context, {"Time Zone          :56"}, true);
 }
 
 int write_fanvil_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   return write_voip_config(phone, plan, context,
-                           {"Time Zone          :32", "Location           :0", "Time Zone Name     :UTC+8"});
+                           {"Time Zone          :32", "Location           :0", "Time Zone Name     :UTC+8"}, false);
 }
 
 }  // namespace autoprov

@@ -4,6 +4,7 @@
 
 #include "base/console.h"
 #include "base/paths.h"
+#include "base/publisher.h"
 #include "base/shell.h"
 
 namespace autoprov {
@@ -17,12 +18,14 @@ struct PbxSettings {
 };
 
 // What a writer works with besides the phone and its plan: where things
-// are, the PBX's settings, where messages go and how commands run.
+// are, the PBX's settings, where messages go, how commands run and how
+// files reach the TFTP root.
 struct WriterContext {
   const Paths& paths;
   const PbxSettings& pbx;
   Console& console;
   Shell& shell;
+  Publisher& publisher;
 };
 
 }  // namespace autoprov

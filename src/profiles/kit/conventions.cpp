@@ -17,13 +17,29 @@ void report_cannot_open(WriterContext& context, const std::string& reported) {
   context.console.line("cannot open " + reported + " file,please check.");
 }
 
-int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported) {
-  switch (write_whole_file(path, text)) {
+void report_cannot_write(WriterContext& context, const std::string& path) {
+  context.console.line("cannot write " + path + " file,please check.");
+}
+
+namespace {
+
+int result_of(WriterContext& context, FileWrite outcome, const std::string& path, const std::string& reported) {
+  switch (outcome) {
     case FileWrite::written: return 0;
     case FileWrite::cannot_open: report_cannot_open(context, reported); return -1;
-    case FileWrite::cannot_write: context.console.line("cannot write " + path + " file,please check."); return -1;
+    case FileWrite::cannot_write: report_cannot_write(context, path); return -1;
   }
   return -1;
+}
+
+}  // namespace
+
+int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported) {
+  return result_of(context, context.publisher.publish(path, text), path, reported);
+}
+
+int publish_draft(WriterContext& context, const Publisher::Draft& draft, const std::string& reported) {
+  return result_of(context, context.publisher.publish(draft), draft.final, reported);
 }
 
 int write_profile(WriterContext& context, const std::string& path, std::string_view text) {
@@ -45,6 +61,7 @@ ScriptRun run_temporary_script(WriterContext& context, const std::string& path, 
   const int status = run_command(context, fill("chmod 700 %s;%s", {path, path}));
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
     context.console.line("cannot remove " + path + " file,please check.");
+  if (status == Shell::kStopped) return ScriptRun::stopped;
   return status == 0 ? ScriptRun::succeeded : ScriptRun::failed;
 }
 

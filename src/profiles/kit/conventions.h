@@ -12,29 +12,34 @@ std::string normalize_mac(std::string_view phonemac);
 // The same 12 characters upper-cased, as Akuvox phones name their file.
 std::string upper_mac(std::string_view phonemac);
 
-// Writes a whole profile (or a copy) and returns the writer's result. When
-// the file cannot be created, prints "cannot open <reported> file,please
+// Publishes a whole profile and returns the writer's result. When the
+// file cannot be created, prints "cannot open <reported> file,please
 // check."; when it cannot be written whole (a full flash), "cannot write
-// <path> file,please check." and leaves no file. Either way the result is
-// -1.
+// <path> file,please check.", and the phone keeps what it had. Either way
+// the result is -1.
 int write_profile(WriterContext& context, const std::string& path, std::string_view text);
 int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported);
+// The same for a draft a command has filled.
+int publish_draft(WriterContext& context, const Publisher::Draft& draft, const std::string& reported);
 void report_cannot_open(WriterContext& context, const std::string& reported);
+void report_cannot_write(WriterContext& context, const std::string& path);
 
 // Runs a command line; the status as system() gives it. A command that
 // cannot be started at all is reported ("cannot start the command <line>,
-// please check.") and counts as failed.
+// please check.") and counts as failed; one ended because the run is
+// stopping gives Shell::kStopped.
 int run_command(WriterContext& context, const std::string& command);
 
 // "Can not create <path> file." for a script that cannot be created.
 void report_cannot_create(WriterContext& context, const std::string& path);
 
-enum class ScriptRun { not_created, failed, succeeded };
+enum class ScriptRun { not_created, failed, succeeded, stopped };
 
 // Writes a temporary script that only root can touch, runs it with one
 // command, "chmod 700 <path>;<path>", and removes it whatever happened. The
-// outcome is the script's own exit status. A script that cannot be written
-// whole is removed and never run; one that cannot be removed afterwards is
+// outcome is the script's own exit status (stopped: the run is stopping,
+// and the writer says nothing more). A script that cannot be written whole
+// is removed and never run; one that cannot be removed afterwards is
 // reported.
 ScriptRun run_temporary_script(WriterContext& context, const std::string& path, std::string_view text);
 

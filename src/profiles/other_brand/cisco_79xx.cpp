@@ -207,9 +207,8 @@ ProfilePlan cisco_79xx_plan(const PhoneRecord& phone, const Paths& paths) {
 int write_cisco_79xx(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   // The dial plan is written once a run: only when its bytes are not
   // already there (another phone's file of that name, a failed write).
-  // Written whole or not at all: a cut-off dial plan counts as none.
-  const std::string& dial_plan = plan.shared[0];
-  if (!file_holds(dial_plan, kDialPlan) && write_whole_file(dial_plan, kDialPlan) != FileWrite::written) {
+  // Published whole or not at all: a cut-off dial plan counts as none.
+  if (context.publisher.publish(plan.shared[0], kDialPlan) != FileWrite::written) {
     context.console.line(std::string("cannot creat ") + kDialPlanName + " file,please check.");
     return -1;
   }

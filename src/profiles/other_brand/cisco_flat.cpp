@@ -70,17 +70,20 @@ ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths& paths) {
 }
 
 int write_cisco_flat(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  const std::string& profile = plan.files[0];
+  context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
   const std::string script_path = context.paths.script("cisco_tmp");
   switch (run_temporary_script(context, script_path, cisco_directory_script(context.paths, phone))) {
     case ScriptRun::not_created: report_cannot_create(context, script_path); return 0;
     case ScriptRun::failed: context.console.line("Config_file is not conbined!"); return 0;
+    case ScriptRun::stopped: return 0;
     case ScriptRun::succeeded: break;
   }
 
   const std::string exten = xml_text(phone.l1exten);
   const std::string& pbx_ip = context.pbx.IP;
   return write_profile(
-      context, plan.files[0],
+      context, profile,
       fill(kProfile, {xml_text(pbx_ip), xml_text(context.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
 }
 

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <string_view>
 
 #include "base/files.h"
@@ -40,11 +38,11 @@ const LavaModel* find_model(std::string_view phonetype) {
   return nullptr;
 }
 
-// Copies the model's template to cfg<mac>.xml and swaps six account lines
-// for this phone's. The %s marks, in order: the template, then the MAC seven
-// times (cp target and the six greps), then secret, extension, extension,
-// PBX address, SIP port, label, extension (the TGT_ lines), then the MAC
-// six times (the seds).
+// Copies the model's template to the profile's draft (a temporary file
+// beside cfg<mac>.xml) and swaps six account lines for this phone's. The %s
+// marks, in order: the template, then the draft seven times (cp target and
+// the six greps), then secret, extension, extension, PBX address, SIP port,
+// label, extension (the TGT_ lines), then the draft six times (the seds).
 // The script stops at its first failing step (a missing template, a line
 // the template lacks, a full flash), so its exit status tells whether the
 // profile is whole. Template lines become sed patterns only through
@@ -58,14 +56,14 @@ constexpr char kPatchScript[] = R"SH(#! /bin/bash
 set -e
 literal() { grep -F -- "$1" "$2" | sed 's/[.[\*^$#]/\\&/g'; }
 
-cp @ETC@asterisk/autoPro_cfg/lava/%s @TFTP@cfg%s.xml
+cp @ETC@asterisk/autoPro_cfg/lava/%s %s
 
-ITEM_PWD=`literal "P34" @TFTP@cfg%s.xml`
-ITEM_UID=`literal "P35" @TFTP@cfg%s.xml`
-ITEM_ATHID=`literal "P36" @TFTP@cfg%s.xml`
-ITEM_SIPSERVER=`literal "P47 " @TFTP@cfg%s.xml`
-ITEM_DSPNAME=`literal "P3 " @TFTP@cfg%s.xml`
-ITEM_LABEL=`literal "P20000 " @TFTP@cfg%s.xml`
+ITEM_PWD=`literal "P34" %s`
+ITEM_UID=`literal "P35" %s`
+ITEM_ATHID=`literal "P36" %s`
+ITEM_SIPSERVER=`literal "P47 " %s`
+ITEM_DSPNAME=`literal "P3 " %s`
+ITEM_LABEL=`literal "P20000 " %s`
 
 TGT_PWD='<P34 para="Account1.AuthenticatePassword">%s</P34>'
 TGT_UID='<P35 para="Account1.SipUserId">%s</P35>'
@@ -74,12 +72,12 @@ TGT_SIPSERVER='<P47 para="Account1.Sipserver">%s:%s</P47>'
 TGT_DSPNAME='<P3 para="Account1.DispalyName">%s</P3>'
 TGT_LABEL='<P20000 para="Account1.Lable">%s</P20000>'
 
-sed -i "s#$ITEM_PWD#        $TGT_PWD#g" @TFTP@cfg%s.xml
-sed -i "s#$ITEM_UID#        $TGT_UID#g" @TFTP@cfg%s.xml
-sed -i "s#$ITEM_ATHID#        $TGT_ATHID#g" @TFTP@cfg%s.xml
-sed -i "s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g" @TFTP@cfg%s.xml
-sed -i "s#$ITEM_DSPNAME#        $TGT_DSPNAME#g" @TFTP@cfg%s.xml
-sed -i "s#$ITEM_LABEL#        $TGT_LABEL#g" @TFTP@cfg%s.xml
+sed -i "s#$ITEM_PWD#        $TGT_PWD#g" %s
+sed -i "s#$ITEM_UID#        $TGT_UID#g" %s
+sed -i "s#$ITEM_ATHID#        $TGT_ATHID#g" %s
+sed -i "s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g" %s
+sed -i "s#$ITEM_DSPNAME#        $TGT_DSPNAME#g" %s
+sed -i "s#$ITEM_LABEL#        $TGT_LABEL#g" %s
 
 )SH";
 
@@ -103,41 +101,44 @@ int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& 
 
 int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context, const LavaModel& model) {
   // A FIFO or device as the template would hold the script's cp for good;
-  // like a missing template, it gives this phone no profile.
-  if (exists_but_not_regular(plan.reads[0])) {
+  // like a missing template, it gives this phone no profile. So does a copy
+  // that cannot be made.
+  Publisher::Draft draft;
+  if (exists_but_not_regular(plan.reads[0]) || !context.publisher.draft(plan.files[0], draft)) {
     context.console.line("Can not creat the config file.");
     return 0;
   }
-  const std::string script =
-      lava_patch_script(context.paths, model.name, normalize_mac(phone.phonemac), phone, context.pbx);
+  const std::string script = lava_patch_script(context.paths, model.name, draft.temp, phone, context.pbx);
   switch (run_temporary_script(context, context.paths.script("lava_tmp"), script)) {
     case ScriptRun::not_created: context.console.line("Can not creat the lava_tmp script."); break;
     case ScriptRun::failed:
       // The script stopped at its first failing step: what it left of the
-      // profile is not the phone's account.
-      (void)::unlink(plan.files[0].c_str());
+      // copy is not the phone's account.
       context.console.line("Can not creat the config file.");
       break;
-    case ScriptRun::succeeded: break;
+    case ScriptRun::stopped: break;
+    case ScriptRun::succeeded: return publish_draft(context, draft, draft.final);
   }
+  context.publisher.discard(draft);
   return 0;
 }
 
 }  // namespace
 
-std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& mac,
+std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& target,
                               const PhoneRecord& phone, const PbxSettings& pbx) {
   const LavaModel* model = find_model(model_name);
   const std::string_view template_word = model ? model->template_word : std::string_view();
   const std::string exten = tgt_value(phone.l1exten);
+  const std::string& t = target;
   return fill(paths.expand(kPatchScript), {template_word,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac,
+                                           t,
+                                           t,
+                                           t,
+                                           t,
+                                           t,
+                                           t,
+                                           t,
                                            tgt_value(phone.l1secret),
                                            exten,
                                            exten,
@@ -145,12 +146,12 @@ std::string lava_patch_script(const Paths& paths, std::string_view model_name, c
                                            tgt_value(pbx.sipport),
                                            tgt_value(phone.l1label),
                                            exten,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac,
-                                           mac});
+                                           t,
+                                           t,
+                                           t,
+                                           t,
+                                           t,
+                                           t});
 }
 
 // SNR models: <mac>.conf of account lines. LV models: cfg<mac>.xml, the

@@ -48,17 +48,20 @@ ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths& paths) {
 }
 
 int write_mocet(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  const std::string& profile = plan.files[0];
+  context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
   const std::string script = mocet_directory_script(context.paths, phone.phonetype);
   switch (run_temporary_script(context, context.paths.script("mocet_tmp"), script)) {
     case ScriptRun::not_created: context.console.line("Can not create the mocet_config directory."); return 0;
     case ScriptRun::failed: context.console.line("Creating directory failed!"); return 0;
+    case ScriptRun::stopped: return 0;
     case ScriptRun::succeeded: break;
   }
 
   const std::string exten = xml_text(phone.l1exten);
   const std::string port = xml_text(context.pbx.sipport);
   return write_profile(
-      context, plan.files[0],
+      context, profile,
       fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(context.pbx.IP), port, port}));
 }
 
