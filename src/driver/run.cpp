@@ -14,6 +14,7 @@
 #include "base/tree.h"
 #include "dispatch/auto_phone_config.h"
 #include "inventory/phone_list.h"
+#include "profiles/kit/conventions.h"
 
 namespace autoprov {
 
@@ -59,6 +60,13 @@ bool take_run_lock(RunLock& lock, const std::string& path) {
   if (lock.try_take()) return true;
   if (::isatty(STDERR_FILENO)) to_stderr("waiting for " + path + ": another run holds it");
   return lock.take([] { return stop_signal() == 0; });
+}
+
+// What a run killed midway (SIGKILL, a power cut) left: its temporary
+// files in the TFTP root and its scripts under /etc.
+void clean_up_after_killed_run(const Paths& paths, const Publisher& publisher, Console& console) {
+  remove_leftover_scripts(paths);
+  report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
 }
 
 const char* signal_name(int signal) {
@@ -119,7 +127,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   PhoneListWalk walk;
   try {
     walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
-      if (!started) report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
+      if (!started) clean_up_after_killed_run(paths, publisher, console);
       started = true;
       any_failed = auto_phone_config(section.record, context) != 0 || any_failed;
       return stop_signal() == 0;
@@ -137,7 +145,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     publisher.discard_drafts();
     console.line("cannot read " + paths.phones_conf() + " file,please check.");
   } else {
-    if (!started) report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
+    if (!started) clean_up_after_killed_run(paths, publisher, console);
     report_left(paths.tftp_root(), publisher.remove_stale(), console);
   }
   publisher.sync();

@@ -97,6 +97,36 @@ old_profiles() {
   echo stale > "$C/in/srv/tftpboot/old.cfg"
   mkdir -p "$C/in/srv/tftpboot/MOCET/Old" && echo stale > "$C/in/srv/tftpboot/MOCET/Old/x.xml"
 }
+# The previous run's tree: the expected profiles, each with other bytes,
+# and profiles this list no longer gives.
+previous_tree() {
+  cp -a "$here/full_run/expected/tftpboot/." "$C/in/srv/tftpboot/"
+  find "$C/in/srv/tftpboot" -type f -exec sh -c 'for f; do echo previous >> "$f"; done' sh {} +
+  old_profiles
+}
+# BEFORE text: mkdir (run first by the Mocet phone's script) sends SIGTERM or
+# SIGKILL to the tool once: the tool is the parent of the script's shell.
+stop_tool_at_mkdir() {
+  local sig
+  sig=$(echo "$1" | tr a-z A-Z)
+  cat <<WRAP
+real=\$(readlink -f /bin/mkdir)
+cp "\$real" /usr/local/mkdir.real
+cat > /usr/local/mkdir <<'INNER'
+#!/bin/bash
+if [ ! -e /usr/local/fired ]; then
+  touch /usr/local/fired
+  sh_pid=\$(cut -d' ' -f4 /proc/\$PPID/stat)
+  tool=\$(cut -d' ' -f4 /proc/\$sh_pid/stat)
+  kill -$sig \$tool
+  sleep 0.5
+fi
+exec /usr/local/mkdir.real "\$@"
+INNER
+chmod +x /usr/local/mkdir
+mount --bind /usr/local/mkdir "\$real"
+WRAP
+}
 tftp_tree() { (cd "$C/out/srv/tftpboot" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
 yealink_server() { grep -a '^account.1.sip_server_host = ' "$C/out/srv/tftpboot/001565aabb01.cfg" 2>/dev/null; }
 no_scripts_left() {
@@ -308,7 +338,9 @@ local_user)
   printf 'TIMEZONE=5\ntouch /tmp/PWN_val\n' > "$C/in/tmp/ntp.conf.val"
   ln -s /etc/asterisk/victim2 "$C/in/tmp/provision.ntp.conf"
   chown -h 65534:65534 "$C/in/tmp/ntp.conf.val" "$C/in/tmp/provision.ntp.conf"
-  IFACES="eth0=192.168.1.10/24" RUN='setpriv --reuid=65534 --regid=65534 --clear-groups bash -c '"'"'
+  IFACES="eth0=192.168.1.10/24" RUN='setpriv --reuid=65534 --regid=65534 --clear-groups flock /srv/tftpboot sleep 60 &
+setpriv --reuid=65534 --regid=65534 --clear-groups flock /run/autoprov.lock sleep 60 2>/dev/null &
+setpriv --reuid=65534 --regid=65534 --clear-groups bash -c '"'"'
     exec 3<>/etc/cisco_tmp
     while :; do
       printf "touch /tmp/PWN_held\n" >&3
@@ -321,14 +353,13 @@ kill $attacker
 exit $status' pbx_run "$C"
   expect_eq "exit status" 0 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
-Can not create the mocet_config directory.
 east digit 1 num 5 zone 46
  east digit 1 num 5 zone 22
 $RELEASE_NOTES" "$C/stdout"
   expect_eq "commands of the attacker that ran" "" "$(ls "$C/out/tmp" | grep PWN)"
   expect_eq "victim" "keep" "$(cat "$C/out/etc/asterisk/victim" 2>/dev/null || echo keep)"
   expect_eq "victim2" "keep" "$(cat "$C/out/etc/asterisk/victim2" 2>/dev/null || echo keep)"
-  expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg cfg00d0a1aabb03.xml " "$(tftp_tree)"
+  expect_eq "TFTP root" "0c383eaabb04 0c383eaabb04.cfg 0c383eaabb05 0c383eaabb05.cfg Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg MOCET MOCET/IP3062 MOCET/IP3062/0019f3aabb01.xml cfg00d0a1aabb03.xml " "$(tftp_tree)"
   grep -q '^Time Zone          :22$' "$C/out/srv/tftpboot/0c383eaabb05.cfg" || fail "time zone not from ntp.conf"
   ;;
 hostile_timezone)
@@ -442,6 +473,95 @@ image" "$(cat "$C/kept")"
   grep -qx 'cannot remove /srv/tftpboot/\(firmware\|images\) and 1 more files,please check.' "$C/stdout" ||
     fail "the mounts that stayed were not reported"
   [ -f "$C/out/srv/images/phone.bin" ] || fail "the bind-mounted directory was emptied"
+  ;;
+interrupted_term | interrupted_kill)
+  # The run is stopped at the Mocet phone (the 11th of 18): every file is the
+  # previous one or the new one, whole; nothing of the previous tree is removed.
+  # After SIGTERM no draft and no script stay; after SIGKILL the next run
+  # cleans up and builds the whole tree.
+  full_run_pbx
+  previous_tree
+  sig=${case_name#interrupted_}
+  IFACES="eth0=192.168.1.10/24" BEFORE="$(stop_tool_at_mkdir "$sig")" \
+    RUN='autoprov > /usr/local/host/stdout1; echo $? > /usr/local/host/status1
+cp -a /srv/tftpboot /usr/local/host/stopped_tree; ls /etc > /usr/local/host/etc1
+autoprov' pbx_run "$C"
+  if [ "$sig" = term ]; then
+    expect_eq "exit status when stopped" 143 "$(cat "$C/status1")"
+    expect_eq "last line when stopped" "Interrupted by SIGTERM: profiles written so far are in place, the other phones keep their previous ones; nothing was removed." "$(tail -1 "$C/stdout1")"
+    expect_eq "scripts left when stopped" "" "$(grep '_tmp$' "$C/etc1")"
+    expect_eq "drafts left when stopped" "" "$(cd "$C/stopped_tree" && find . -name '.autoprov-*')"
+  else
+    expect_eq "exit status when killed" 137 "$(cat "$C/status1")"
+  fi
+  for f in $(cd "$C/stopped_tree" && find . -type f ! -name '.autoprov-*' | sed 's|^\./||'); do
+    cmp -s "$C/stopped_tree/$f" "$here/full_run/expected/tftpboot/$f" || cmp -s "$C/stopped_tree/$f" "$C/in/srv/tftpboot/$f" ||
+      fail "neither previous nor new: $f"
+  done
+  for f in $(cd "$C/in/srv/tftpboot" && find . -type f | sed 's|^\./||'); do
+    [ -e "$C/stopped_tree/$f" ] || fail "removed although the run did not finish: $f"
+  done
+  cmp -s "$C/stopped_tree/0c383e000001" "$here/full_run/expected/tftpboot/0c383e000001" || fail "the first phone is not new"
+  cmp -s "$C/stopped_tree/cfg00d0a1000016.xml" "$C/in/srv/tftpboot/cfg00d0a1000016.xml" || fail "a phone after the stop is not previous"
+  expect_eq "exit status of the next run" 0 "$(cat "$C/status")"
+  expect_full_run_tree
+  no_scripts_left
+  ;;
+poll_rerun)
+  # A phone fetching its profile while the whole tree is rebuilt (the port
+  # changed) finds the previous file or the new one, never none, never part.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf 'udpbindaddr=0.0.0.0:5060\n' > "$C/in/etc/asterisk/sip.conf"
+  for i in $(seq 1000 1999); do printf '[%s]\nmanufacturer=yealink\nphonemac=001565aa%s\nl1exten=%s\n' "$i" "$i" "$i"; done \
+    > "$C/in/etc/asterisk/phones.conf"
+  IFACES="eth0=192.168.1.10/24" RUN='autoprov > /dev/null
+f=/srv/tftpboot/001565aa1999.cfg
+cp $f /usr/local/old; sed s/5060/5062/ $f > /usr/local/new
+sed -i s/5060/5062/ /etc/asterisk/sip.conf
+reads=0; bad=0
+( while [ ! -e /usr/local/done ]; do
+    cmp -s $f /usr/local/old || cmp -s $f /usr/local/new || echo bad >> /usr/local/host/bad
+    echo read >> /usr/local/reads
+  done ) &
+poller=$!
+autoprov > /dev/null; status=$?
+touch /usr/local/done; wait $poller
+wc -l < /usr/local/reads > /usr/local/host/reads
+exit $status' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "reads that found no whole profile" 0 "$(cat "$C/bad" 2>/dev/null | wc -l)"
+  [ "$(cat "$C/reads")" -gt 10 ] || fail "the poller hardly read: $(cat "$C/reads")"
+  grep -q '^account.1.sip_server_port = 5062$' "$C/out/srv/tftpboot/001565aa1999.cfg" || fail "not rebuilt"
+  ;;
+unchanged_rerun)
+  # A rerun over an unchanged list writes no profile: every inode and time stays.
+  full_run_pbx
+  IFACES="eth0=192.168.1.10/24" RUN='autoprov > /dev/null
+find /srv/tftpboot -type f -exec stat -c "%i %Y %n" {} + | sort > /usr/local/host/first
+sleep 1.1
+autoprov > /dev/null; status=$?
+find /srv/tftpboot -type f -exec stat -c "%i %Y %n" {} + | sort > /usr/local/host/second
+exit $status' pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  diff "$C/first" "$C/second" > /dev/null || fail "files rewritten: $(diff "$C/first" "$C/second" | head -4)"
+  expect_full_run_tree
+  ;;
+in_the_way)
+  # What the previous tree has where this run publishes: a symlink (to /etc),
+  # a directory, a file where a model directory goes, a killed run's draft.
+  full_run_pbx
+  mkdir -p "$C/in/srv/tftpboot/0c383e000001.cfg/sub" "$C/in/srv/tftpboot/Cisco"
+  echo old > "$C/in/srv/tftpboot/0c383e000001.cfg/sub/x"
+  echo old > "$C/in/srv/tftpboot/MOCET"
+  ln -s /etc/asterisk/sip.conf "$C/in/srv/tftpboot/001565000007.cfg"
+  ln -s /etc "$C/in/srv/tftpboot/Cisco/SPA504G"
+  echo draft > "$C/in/srv/tftpboot/.autoprov-99-0-001565000007.cfg"
+  printf 'udpbindaddr=0.0.0.0:5060\n' > "$C/in/etc/asterisk/sip.conf"
+  IFACES="eth0=192.168.1.10/24" pbx_run "$C"
+  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_full_run_tree
+  expect_eq "sip.conf" "udpbindaddr=0.0.0.0:5060" "$(cat "$C/out/etc/asterisk/sip.conf")"
+  [ ! -e "$C/out/etc/001A2B000013.cfg" ] || fail "written through a symlinked directory"
   ;;
 busybox)
   # The scripts with BusyBox's sed, awk, expr, cp... and its sh for the

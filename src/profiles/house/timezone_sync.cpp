@@ -12,7 +12,7 @@ bool counts_quarter_hours(const std::string& phonetype) {
 int sync_house_timezone(const std::string& target, const std::string& phonetype, WriterContext& context) {
   const bool quarter_hours = counts_quarter_hours(phonetype);
   const TimezoneScript kind = quarter_hours ? TimezoneScript::quarter_hour : TimezoneScript::zone_table;
-  const std::string path = context.paths.script("talvo_tmp");
+  const std::string path = context.paths.script(kTimezoneScript);
   const ScriptRun run = run_temporary_script(context, path, timezone_script(kind, context.paths, target));
   if (run == ScriptRun::not_created) {
     report_cannot_create(context, path);

@@ -56,6 +56,11 @@ void report_cannot_create(WriterContext& context, const std::string& path) {
   context.console.line("Can not create " + path + " file.");
 }
 
+void remove_leftover_scripts(const Paths& paths) {
+  for (const char* name : {kMocetScript, kCiscoScript, kLavaScript, kTimezoneScript})
+    (void)::unlink(paths.script(name).c_str());
+}
+
 ScriptRun run_temporary_script(WriterContext& context, const std::string& path, std::string_view text) {
   if (write_private_file(path, text) != FileWrite::written) return ScriptRun::not_created;
   const int status = run_command(context, fill("chmod 700 %s;%s", {path, path}));

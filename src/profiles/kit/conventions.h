@@ -33,6 +33,15 @@ int run_command(WriterContext& context, const std::string& command);
 // "Can not create <path> file." for a script that cannot be created.
 void report_cannot_create(WriterContext& context, const std::string& path);
 
+// The temporary scripts under /etc, one name per writer that needs one.
+inline constexpr const char* kMocetScript = "mocet_tmp";
+inline constexpr const char* kCiscoScript = "cisco_tmp";
+inline constexpr const char* kLavaScript = "lava_tmp";
+inline constexpr const char* kTimezoneScript = "talvo_tmp";
+
+// Removes the temporary scripts a killed run left under /etc.
+void remove_leftover_scripts(const Paths& paths);
+
 enum class ScriptRun { not_created, failed, succeeded, stopped };
 
 // Writes a temporary script that only root can touch, runs it with one

@@ -109,7 +109,7 @@ int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& c
     return 0;
   }
   const std::string script = lava_patch_script(context.paths, model.name, draft.temp, phone, context.pbx);
-  switch (run_temporary_script(context, context.paths.script("lava_tmp"), script)) {
+  switch (run_temporary_script(context, context.paths.script(kLavaScript), script)) {
     case ScriptRun::not_created: context.console.line("Can not creat the lava_tmp script."); break;
     case ScriptRun::failed:
       // The script stopped at its first failing step: what it left of the

@@ -51,7 +51,7 @@ int write_mocet(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext
   const std::string& profile = plan.files[0];
   context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
   const std::string script = mocet_directory_script(context.paths, phone.phonetype);
-  switch (run_temporary_script(context, context.paths.script("mocet_tmp"), script)) {
+  switch (run_temporary_script(context, context.paths.script(kMocetScript), script)) {
     case ScriptRun::not_created: context.console.line("Can not create the mocet_config directory."); return 0;
     case ScriptRun::failed: context.console.line("Creating directory failed!"); return 0;
     case ScriptRun::stopped: return 0;
