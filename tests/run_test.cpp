@@ -283,7 +283,8 @@ TEST(Binary, SecondRunWaitsForTheFirst) {
   const pid_t run = ::fork();
   if (run == 0) {
     ::close(held);
-    ::execl("/bin/sh", "sh", "-c", staged.command("> /dev/null").c_str(), static_cast<char*>(nullptr));
+    const std::string command = staged.command("> /dev/null 2> " + staged.tree.path("stderr"));
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   bool waiting = false;
@@ -298,6 +299,17 @@ TEST(Binary, SecondRunWaitsForTheFirst) {
   ASSERT_EQ(::waitpid(run, &status, 0), run);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   staged.expect_provisioned();
+  EXPECT_EQ(staged.tree.read("stderr"), "");  // nobody is looking: it waits silently
+}
+
+// No lock file can be made: the run goes on without it and says so.
+TEST(Binary, RunWithoutALockFileSaysSo) {
+  StagedPbx staged;
+  staged.tree.write("run", "a file where the lock's directory goes");
+  EXPECT_EQ(staged.run("> /dev/null 2> " + staged.tree.path("stderr")), 0);
+  staged.expect_provisioned();
+  EXPECT_EQ(staged.tree.read("stderr"), "autoprov: cannot make " + staged.tree.root() +
+                                            "/run/autoprov.lock (Not a directory); running without the lock\n");
 }
 
 // Anyone may open the TFTP root; a lock held on it holds no run back.
