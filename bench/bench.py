@@ -7,9 +7,15 @@ tree that holds the tree of a previous run (as a re-run on the PBX finds it)
 and reports wall time per phone, the tool's own user+system time and that of
 the whole run (its shell commands included), the tool's peak resident memory,
 the child processes per phone (from an strace pass), and the ratio tool/floor.
-The floor (bench/floor.c) empties the TFTP root with unlinkat, writes each
-file the tool wrote exactly once with its final bytes, and runs the same
-shell commands with their scripts; nothing more.
+Two floors (bench/floor.c): the clear-first floor empties the TFTP root with
+unlinkat, writes each file the tool wrote exactly once with its final bytes,
+and runs the same shell commands with their scripts; nothing more. The
+publish floor (groups without the shell) takes the previous tree to the new
+one without a moment where a file is missing or partial: each unchanged file
+only read and compared, each changed file written once under a temporary name
+and renamed, then what the new tree does not hold removed. The tool publishes
+that way, so its ratio against the publish floor is the one with a goal; the
+clear-first floor stays as a reference row of what publishing costs.
 """
 import argparse
 import os
@@ -73,7 +79,7 @@ def keep_final_tree(root):
     shutil.copytree(tftp(root), final, symlinks=True)
 
 
-START = "previous"  # or "empty": what the TFTP root holds when a run starts
+START = "previous"  # "empty", or "changed": what the TFTP root holds when a run starts
 
 
 def restore_previous_tree(root):
@@ -81,23 +87,44 @@ def restore_previous_tree(root):
     place (or, with --start empty, nothing), written out to disk so that its
     write-back does not fall into the measured run."""
     shutil.rmtree(tftp(root))
-    if START == "previous":
-        shutil.copytree(os.path.join(root, "final"), tftp(root), symlinks=True)
-    else:
+    if START == "empty":
         os.makedirs(tftp(root))
+    else:
+        shutil.copytree(os.path.join(root, "final"), tftp(root), symlinks=True)
+    if START == "changed":  # every file of the previous tree has other bytes
+        for path in tree_files(tftp(root)):
+            with open(path, "ab") as f:
+                f.write(b"x")
     os.sync()
 
 
+def tree_files(top):
+    return sorted(os.path.join(d, f) for d, _, files in os.walk(top) for f in files)
+
+
+def identities(top):
+    """Inode and modification time of every file: what a rewrite changes."""
+    out = {}
+    for path in tree_files(top):
+        st = os.lstat(path)
+        out[path] = (st.st_ino, st.st_mtime_ns)
+    return out
+
+
 def timed_run(root):
-    """Wall seconds and the CPU seconds of the whole run, shell commands included."""
+    """Wall seconds, the CPU seconds of the whole run (shell commands
+    included) and how many files of the previous tree it rewrote."""
     restore_previous_tree(root)
+    previous = identities(tftp(root))
     with open(os.path.join(root, "stdout"), "w") as out:
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         subprocess.run(tool_command(root), stdout=out, stderr=subprocess.STDOUT, check=False)
         wall = time.perf_counter() - start
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    now = identities(tftp(root))
+    rewritten = sum(1 for path, identity in previous.items() if now.get(path, identity) != identity)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), rewritten
 
 
 def sampled_run(root):
@@ -134,7 +161,7 @@ def strace_run(root, events_path):
     trace = os.path.join(root, "trace")
     restore_previous_tree(root)
     subprocess.run(["strace", "-f", "-qq", "-xx", "-s", "100000000", "-o", trace,
-                    "-e", "trace=openat,write,close,execve,unlink,unlinkat"] + tool_command(root),
+                    "-e", "trace=openat,write,close,execve,unlink,unlinkat,rename"] + tool_command(root),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     tool_pid = None
     open_files = {}
@@ -180,9 +207,14 @@ def strace_run(root, events_path):
                     if path in written:
                         continue  # the floor writes each file once
                     written.add(path)
-                    with open(path, "rb") as final:  # the bytes the run left
-                        data = final.read()
+                    if os.path.exists(path):
+                        with open(path, "rb") as final:  # the bytes the run left
+                            data = final.read()
                 events.append(("F", path, bytes(data)))
+                continue
+            m = re.match(r'rename\("([^"]*)", "([^"]*)"\) = 0', call)
+            if m:
+                events.append(("R", unhex(m.group(1)) + b"\n" + unhex(m.group(2)), b""))
                 continue
             m = re.match(r'unlink(?:at\(AT_FDCWD, |\()"([^"]*)"(?:, 0)?\) = 0', call)
             if m and not unhex(m.group(1)).startswith(tftp_prefix):
@@ -197,10 +229,24 @@ def strace_run(root, events_path):
     return children, shell_commands
 
 
-def floor_run(events_path, root):
+def publish_events(root, events_path):
+    """The publish floor's events: every file of the tree the run left, with
+    its bytes, then the sweep of what that tree does not hold."""
+    final = os.path.join(root, "final")
+    with open(events_path, "wb") as f:
+        prefix = tftp(root).encode() + b"/"
+        f.write(b"D %d\n" % len(prefix) + prefix)
+        for path in tree_files(final):
+            with open(path, "rb") as data_file:
+                data = data_file.read()
+            target = prefix + os.path.relpath(path, final).encode()
+            f.write(b"P %d %d\n" % (len(target), len(data)) + target + data)
+
+
+def floor_run(events_path, root, *mode):
     restore_previous_tree(root)
     with open(os.path.join(root, "floor.stdout"), "w") as out:
-        result = subprocess.run([FLOOR, events_path], stdout=subprocess.PIPE, stderr=out, check=True)
+        result = subprocess.run([FLOOR, *mode, events_path], stdout=subprocess.PIPE, stderr=out, check=True)
     return float(result.stdout.decode().strip().splitlines()[-1])
 
 
@@ -211,24 +257,32 @@ def measure(group, n, repeats):
     keep_final_tree(root)
     events = os.path.join(root, "events")
     children, commands = strace_run(root, events)
-    # Tool and floor take turns, so that a slower phase of the machine costs both.
-    runs, floors = [], []
+    published = os.path.join(root, "published")
+    publish_events(root, published)
+    # Tool and floors take turns, so that a slower phase of the machine costs all.
+    runs, floors, publish_floors = [], [], []
     for _ in range(repeats):
         runs.append(timed_run(root))
         floors.append(floor_run(events, root))
-    wall, total_cpu = min(runs)
+        if group in NO_SHELL or group == "mix-no-shell":
+            publish_floors.append(floor_run(published, root, "--publish"))
+    wall, total_cpu, _ = min(runs)
+    rewritten = max(r[2] for r in runs)
     floor = min(floors)
+    publish_floor = min(publish_floors) if publish_floors else float("nan")
     own_cpu, sampled_wall, peak = sampled_run(root)
     shutil.rmtree(root)
     return dict(group=group, n=n, wall=wall, own=own_cpu, own_share=own_cpu / max(sampled_wall, 1e-9),
-                total=total_cpu, peak=peak,
-                children=children / n, commands=commands / n, floor=floor)
+                total=total_cpu, peak=peak, rewritten=rewritten,
+                children=children / n, commands=commands / n, floor=floor, publish_floor=publish_floor)
 
 
 def print_row(r):
     print(f"{r['group']:<12} {r['n']:>7} {r['wall'] / r['n'] * 1e6:>10.1f} {r['own']:>8.2f} {r['total']:>8.2f} "
           f"{100 * r['own_share']:>6.1f}% {r['peak']:>7} {r['children']:>8.2f} {r['commands']:>6.2f} "
-          f"{r['floor'] / r['n'] * 1e6:>10.1f} {r['wall'] / max(r['floor'], 1e-9):>6.2f}", flush=True)
+          f"{r['publish_floor'] / r['n'] * 1e6:>10.1f} {r['wall'] / max(r['publish_floor'], 1e-9):>6.2f} "
+          f"{r['floor'] / r['n'] * 1e6:>10.1f} {r['wall'] / max(r['floor'], 1e-9):>6.2f} {r['rewritten']:>9}",
+          flush=True)
 
 
 def main():
@@ -239,15 +293,17 @@ def main():
                         help="sizes for groups that need the shell (their commands cost ms per phone)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
     parser.add_argument("--repeats", type=int, default=5, help="runs per measurement for groups without the shell")
-    parser.add_argument("--start", choices=["previous", "empty"], default="previous",
-                        help="what the TFTP root holds when a run starts: the previous run's tree, or nothing")
+    parser.add_argument("--start", choices=["previous", "changed", "empty"], default="previous",
+                        help="what the TFTP root holds when a run starts: the previous run's tree, the same "
+                             "with other bytes in every file, or nothing")
     args = parser.parse_args()
     global START
     START = args.start
     build()
     print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}; runs start from: {START} tree")
     print(f"{'group':<12} {'phones':>7} {'us/phone':>10} {'own cpu':>8} {'all cpu':>8} {'own%':>7} "
-          f"{'rss KiB':>7} {'procs/ph':>8} {'sh/ph':>6} {'floor us':>10} {'ratio':>6}")
+          f"{'rss KiB':>7} {'procs/ph':>8} {'sh/ph':>6} {'publish':>10} {'ratio':>6} {'clear 1st':>10} "
+          f"{'ratio':>6} {'rewritten':>9}")
     for group in args.groups.split(","):
         sizes = args.sizes if group in NO_SHELL else args.shell_sizes
         for n in (int(s) for s in sizes.split(",")):
