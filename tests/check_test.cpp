@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "driver/run.h"
@@ -70,26 +71,44 @@ const ProblemCase kProblemCases[] = {
     {"SameFileTwice",
      "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=a\n"
      "[202]\nmanufacturer=Yealink\nphonemac=001565aabb01\nl1exten=202\nl1secret=b\n",
-     {"[202] line 6: writes 001565aabb01.cfg, as [201] line 1 does, so the earlier profile is lost; give each phone "
+     {"[202] line 8: writes 001565aabb01.cfg, as [201] line 1 does, so the earlier profile is lost; give each phone "
       "its own phonemac"}},
+    {"SameMacForTwoMakers",
+     "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=a\n"
+     "[202]\nmanufacturer=htek\nl1exten=202\nl1secret=b\nphonemac=00:15:65:aa:bb:01\n",
+     {"[202] line 10: phonemac '00:15:65:aa:bb:01' holds separators, so a run writes cfg00:15:65:aa:.xml but the phone "
+      "fetches cfg001565aabb01.xml; write it as 001565aabb01",
+      "[202] line 10: phonemac 001565aabb01 is also [201] line 1's, a Yealink phone, so one phone gets two makers' "
+      "profiles; give each phone its own phonemac"}},
+    {"CharactersAfterTheTwelve",
+     "[201]\nmanufacturer=grandstream\nphonemac=000b82aabb05 \nl1exten=201\nl1secret=pw\n"
+     "[202]\nmanufacturer=yealink\nphonemac=001565AABB01FF\nl1exten=202\nl1secret=pw\n"
+     "[203]\nmanufacturer=cisco\nphonetype=7941\nphonemac=001565AABB02FF\nl1exten=203\nl1secret=pw\n",
+     {"[201] line 3: phonemac '000b82aabb05 ' has 1 character(s) after the 12 that name the file, which a run "
+      "ignores; remove them",
+      "[202] line 8: phonemac '001565AABB01FF' has 2 character(s) after the 12 that name the file, which a run "
+      "ignores; remove them",
+      "[203] line 14: phonemac '001565AABB02FF' is not 12 hex digits, so a run writes SEP001565AABB02FF.cnf.xml, "
+      "which no phone fetches (they fetch names such as SEP001122AABBCC.cnf.xml); write the phone's MAC as 12 hex "
+      "digits"}},
     {"UnknownManufacturerNearAKeyword",
      "[201]\nmanufacturer=lava\nphonemac=001565AABB01\n",
-     {"[201] line 1: manufacturer 'lava' is unknown; did you mean 'Lava telecom'?"}},
+     {"[201] line 2: manufacturer 'lava' is unknown; did you mean 'Lava telecom'?"}},
     {"MisspeltManufacturer",
      "[201]\nmanufacturer=Yaelink\nphonemac=001565AABB01\n",
-     {"[201] line 1: manufacturer 'Yaelink' is unknown; did you mean 'yealink'?"}},
+     {"[201] line 2: manufacturer 'Yaelink' is unknown; did you mean 'yealink'?"}},
     {"UnknownKey",
      "[201]\nmanufaturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
-     {"[201] line 1: 'manufaturer' is no phone list key and is ignored; did you mean 'manufacturer'?",
+     {"[201] line 2: 'manufaturer' is no phone list key and is ignored; did you mean 'manufacturer'?",
       "[201] line 1: no manufacturer is set; add a manufacturer= line"}},
     {"KeyNotInColumnOne",
      "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\n l1secret=pw\n",
-     {"[201] line 1: ' l1secret' is no phone list key and is ignored; did you mean 'l1secret' (keys begin in column "
+     {"[201] line 5: ' l1secret' is no phone list key and is ignored; did you mean 'l1secret' (keys begin in column "
       "1)?",
       "[201] line 1: l1secret is empty, so the phone cannot register; set it"}},
     {"HeaderWithLeadingBlank",
      "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n [202]\nl1exten=202\n",
-     {"line 6: ' [202]' is no section header because it does not begin in column 1, so its keys go to [201] line 1; "
+     {"line 6: ' [202]' is no section header because it does not begin in column 1, so its keys go to [201]; "
       "remove the leading blanks"}},
     {"ByteOrderMark",
      "\xEF\xBB\xBF[201]\nmanufacturer=yealink\nphonemac=001565AABB01\nl1exten=201\nl1secret=pw\n",
@@ -103,11 +122,11 @@ const ProblemCase kProblemCases[] = {
       "line 5: 'l1secret=pw' stands before the first section header and is ignored; move it below a [header]"}},
     {"MacWithSeparators",
      "[201]\nmanufacturer=grandstream\nphonemac=00:0b:82:aa:bb:01\nl1exten=201\nl1secret=pw\n",
-     {"[201] line 1: phonemac '00:0b:82:aa:bb:01' holds separators, so a run writes cfg00:0b:82:aa:.xml but the "
+     {"[201] line 3: phonemac '00:0b:82:aa:bb:01' holds separators, so a run writes cfg00:0b:82:aa:.xml but the "
       "phone fetches cfg000b82aabb01.xml; write it as 000b82aabb01"}},
     {"MacThatIsNoMac",
      "[201]\nmanufacturer=yealink\nphonemac=desk201\nl1exten=201\nl1secret=pw\n",
-     {"[201] line 1: phonemac 'desk201' is not 12 hex digits, so a run writes desk201.cfg, which no phone fetches "
+     {"[201] line 3: phonemac 'desk201' is not 12 hex digits, so a run writes desk201.cfg, which no phone fetches "
       "(they fetch names such as 001122aabbcc.cfg); write the phone's MAC as 12 hex digits"}},
     {"EmptyAccount",
      "[201]\nmanufacturer=yealink\nphonemac=001565AABB01\n",
@@ -115,16 +134,16 @@ const ProblemCase kProblemCases[] = {
       "[201] line 1: l1secret is empty, so the phone cannot register; set it"}},
     {"LavaTemplateMissing",
      "[201]\nmanufacturer=Lava telecom\nphonetype=LV-4SC(-P)\nphonemac=00D0A1AABB01\nl1exten=201\nl1secret=pw\n",
-     {"[201] line 1: TREE/etc/asterisk/autoPro_cfg/lava/LV-4SC(-P) is missing, so a run writes no profile for this "
+     {"[201] line 3: TREE/etc/asterisk/autoPro_cfg/lava/LV-4SC(-P) is missing, so a run writes no profile for this "
       "phone; put the model's template there"}},
     {"LavaModelUnsupported",
      "[201]\nmanufacturer=Lava telecom\nphonetype=LV-9\nphonemac=00D0A1AABB01\n",
-     {"[201] line 1: a run skips this phone: Sorry,the phone type you selected is not supported!"}},
+     {"[201] line 3: a run skips this phone: Sorry,the phone type you selected is not supported!"}},
     {"RefusedValues",
      "[201]\nmanufacturer=mocet\nphonetype=../x\nphonemac=0019F3AABB01\n"
      "[202]\nmanufacturer=yealink\nphonemac=\nl1exten=202\n",
-     {"[201] line 1: a run skips this phone: The phonetype '../x' cannot name a model directory, phone skipped.",
-      "[202] line 5: a run skips this phone: The phone '202' has no phonemac, phone skipped."}},
+     {"[201] line 3: a run skips this phone: The phonetype '../x' cannot name a model directory, phone skipped.",
+      "[202] line 7: a run skips this phone: The phone '202' has no phonemac, phone skipped."}},
 };
 
 class CheckProblems : public Check, public ::testing::WithParamInterface<ProblemCase> {};
@@ -143,6 +162,22 @@ TEST_P(CheckProblems, OneLinePerProblemNamingItsSection) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneLists, CheckProblems, ::testing::ValuesIn(kProblemCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A phone whose script has nothing to copy gets no file, and says so.
+TEST_F(Check, MissingTemplateListsNoFile) {
+  check("[201]\nmanufacturer=Lava telecom\nphonetype=LV-4SC(-P)\nphonemac=00D0A1AABB01\nl1exten=201\nl1secret=pw\n");
+  EXPECT_NE(pbx.output().find("\n[201] line 1: Lava telecom LV-4SC(-P): nothing: " + pbx.tree.root() +
+                              "/etc/asterisk/autoPro_cfg/lava/LV-4SC(-P) is missing\n"),
+            std::string::npos);
+}
+
+TEST_F(Check, MissingTftpRootIsAProblem) {
+  std::filesystem::remove_all(pbx.tree.path("srv"));
+  EXPECT_EQ(check(kYealink201), 1);
+  EXPECT_EQ(problems(),
+            std::vector<std::string>{pbx.tree.root() + "/srv/tftpboot/: the TFTP root is missing; a run makes it (mode "
+                                                       "0755), check that the TFTP server serves it"});
+}
 
 TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
   const int status = check_autoprov(pbx.paths, pbx.console, [](const std::string&) { return std::nullopt; });

@@ -81,9 +81,12 @@ TEST_F(Run, ExitStatusFailsWhenAnyPhoneHasNoProfile) {
       "etc/asterisk/phones.conf",
       "[1]\nmanufacturer=nobody\n[2]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[3]\nmanufacturer=nobody\n");
   EXPECT_EQ(run(), 0);
-  std::filesystem::remove_all(pbx.tree.path("srv/tftpboot"));
-  EXPECT_EQ(run(), -1);  // no TFTP root: the middle phone's profile cannot be created
-  pbx.tree.mkdir("srv/tftpboot");
+  // The middle phone's profile would replace the directory the first one's
+  // model made in this run: it cannot be created.
+  pbx.tree.write("etc/asterisk/phones.conf",
+                 "[1]\nmanufacturer=mocet\nphonetype=a.xml\nphonemac=001122aabbcc\n"
+                 "[2]\nmanufacturer=mocet\nphonemac=A\n[3]\nmanufacturer=nobody\n");
+  EXPECT_EQ(run(), -1);
   pbx.shell.execute = false;
   pbx.shell.fake_status = 256;
   pbx.tree.write("etc/asterisk/phones.conf",

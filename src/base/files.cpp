@@ -104,6 +104,20 @@ bool file_holds(const std::string& path, std::string_view bytes) {
   return same;
 }
 
+bool make_directories(const std::string& dir) {
+  for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string step = dir.substr(0, slash);
+    if (!step.empty() && ::mkdir(step.c_str(), 0755) == 0) (void)::chmod(step.c_str(), 0755);
+    if (slash == std::string::npos || slash + 1 == dir.size()) break;
+  }
+  return is_directory(dir);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool is_regular_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

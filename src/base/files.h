@@ -31,6 +31,11 @@ FileWrite write_private_file(const std::string& path, std::string_view text);
 // user, mode 0644. Writing it again would change nothing.
 bool file_holds(const std::string& path, std::string_view bytes);
 
+// Makes the directory `dir` and its missing parents, mode 0755; true when
+// it is there afterwards.
+bool make_directories(const std::string& dir);
+bool is_directory(const std::string& path);
+
 // True when `path` (symlinks followed) is a regular file.
 bool is_regular_file(const std::string& path);
 

@@ -16,6 +16,14 @@ std::string_view last_component(std::string_view path) { return path.substr(path
 
 Publisher::Publisher(std::string root) : root_(std::move(root)) {}
 
+std::string Publisher::relative(const std::string& path) const {
+  std::string out;
+  out.reserve(path.size() - root_.size());
+  for (std::size_t i = root_.size(); i < path.size(); ++i)
+    if (path[i] != '/' || (!out.empty() && out.back() != '/')) out += path[i];
+  return out;
+}
+
 bool Publisher::ours(const std::string& relative_path) const {
   return published_.count(relative_path) != 0 || on_the_way_.count(relative_path) != 0;
 }

@@ -58,7 +58,8 @@ class Publisher {
   void sync() const;
 
  private:
-  std::string relative(const std::string& path) const { return path.substr(root_.size()); }
+  // Below the root, one slash between names ("MOCET//x.xml" is MOCET/x.xml).
+  std::string relative(const std::string& path) const;
   bool ours(const std::string& relative_path) const;
   void record(const std::string& final);
   bool make_way_for(const std::string& final);

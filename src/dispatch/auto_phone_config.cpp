@@ -69,12 +69,15 @@ PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths) {
   }
   const Writer& writer = choose_writer(code, phone);
   plan.family = writer.family;
+  plan.whole_mac = code == MAKER_CISCO;
   plan.switched_off = provisioning_off(phone);
   if (plan.switched_off) return plan;
   plan.refusal = mac_refusal(phone, mac_part(code, phone));
+  plan.refused_key = "phonemac";
   if (!plan.refusal.empty()) return plan;
   plan.profile = writer.plan(phone, paths);
   plan.refusal = plan.profile.refusal;
+  plan.refused_key = "phonetype";
   if (plan.refusal.empty()) plan.write = writer.write;
   return plan;
 }

@@ -21,8 +21,10 @@ bool provisioning_off(const PhoneRecord& phone);
 struct PhonePlan {
   const char* family = nullptr;  // the writer, as --check names it; null for an unknown manufacturer
   bool switched_off = false;
-  std::string refusal;  // the line a run prints when it writes nothing
-  ProfilePlan profile;  // when switched on and not refused
+  std::string refusal;                       // the line a run prints when it writes nothing
+  const char* refused_key = "manufacturer";  // the phone list key the refusal is about
+  bool whole_mac = false;                    // its files carry the whole phonemac, not its first 12 characters
+  ProfilePlan profile;                       // when switched on and not refused
   int (*write)(const PhoneRecord&, const ProfilePlan&, WriterContext&) = nullptr;
 };
 

@@ -43,31 +43,37 @@ class PhoneListCheck {
   PhoneListCheck(const Paths& paths, Console& console) : paths_(paths), console_(console) {}
 
   void handle(const PhoneSection& section) {
-    section_ = section.name;
+    section_ = &section;
     take(section.problems);
     const PhoneRecord& phone = section.record;
     const PhonePlan plan = plan_phone(phone, paths_);
     std::string understood = plan.family ? std::string(plan.family) : "unknown manufacturer";
     if (!phone.phonetype.empty()) understood += " " + phone.phonetype;
+    const std::string said = section.name + ": " + understood + ": ";
     if (plan.switched_off) {
-      console_.line(section_ + ": " + understood + ": nothing, switched off");
+      console_.line(said + "nothing, switched off");
       return;
     }
     if (!plan.refusal.empty()) {
-      console_.line(section_ + ": " + understood + ": nothing: " + plan.refusal);
+      console_.line(said + "nothing: " + plan.refusal);
       if (!plan.family)
         unknown_manufacturer(phone.manufacturer);
       else
-        problem(section_, "a run skips this phone: " + plan.refusal);
+        problem(section.where(plan.refused_key), "a run skips this phone: " + plan.refusal);
       return;
     }
-    console_.line(section_ + ": " + understood + ": " + joined(shown(plan.profile.files), shown(plan.profile.shared)));
-    for (const std::string& needed : plan.profile.reads)
-      if (!is_regular_file(needed))
-        problem(section_,
-                needed + " is missing, so a run writes no profile for this phone; put the model's template there");
-    const auto must_be_set = [this](const char* key, const std::string& value) {
-      if (value.empty()) problem(section_, std::string(key) + " is empty, so the phone cannot register; set it");
+    for (const std::string& needed : plan.profile.reads) {
+      if (is_regular_file(needed)) continue;
+      // The run's script has nothing to copy: no profile for this phone.
+      console_.line(said + "nothing: " + needed + " is missing");
+      problem(section.where("phonetype"),
+              needed + " is missing, so a run writes no profile for this phone; put the model's template there");
+      return;
+    }
+    console_.line(said + joined(shown(plan.profile.files), shown(plan.profile.shared)));
+    const auto must_be_set = [&](const char* key, const std::string& value) {
+      if (value.empty())
+        problem(section.where(key), std::string(key) + " is empty, so the phone cannot register; set it");
     };
     must_be_set("l1exten", phone.l1exten);
     must_be_set("l1secret", phone.l1secret);
@@ -92,31 +98,55 @@ class PhoneListCheck {
  private:
   void unknown_manufacturer(const std::string& manufacturer) {
     if (manufacturer.empty()) {
-      problem(section_, "no manufacturer is set; add a manufacturer= line");
+      problem(section_->where("manufacturer"), "no manufacturer is set; add a manufacturer= line");
       return;
     }
     const std::string meant = closest(manufacturer, manufacturer_keywords());
-    problem(section_, "manufacturer '" + manufacturer + "' is unknown; " +
-                          (meant.empty() ? "use one of " + known_manufacturers() : "did you mean '" + meant + "'?"));
+    problem(section_->where("manufacturer"),
+            "manufacturer '" + manufacturer + "' is unknown; " +
+                (meant.empty() ? "use one of " + known_manufacturers() : "did you mean '" + meant + "'?"));
   }
 
-  // A phone asks for its file by its 12 hex digits; a MAC typed otherwise
-  // names a file that no phone fetches.
+  // A phone asks for its file by its 12 hex digits (Cisco phones by their
+  // whole MAC); a MAC typed otherwise names a file that no phone fetches.
+  // Characters beyond the 12 that name the file are ignored by a run.
   void check_mac(const PhoneRecord& phone, const PhonePlan& plan) {
-    if (is_hex_mac(phone.phonemac)) return;
-    const std::string plain = without_separators(phone.phonemac);
+    const std::string where = section_->where("phonemac");
+    const std::string& mac = phone.phonemac;
+    const std::string in_files = plan.whole_mac ? mac : mac.substr(0, 12);
+    if (is_hex_mac(in_files)) {
+      if (in_files.size() < mac.size())
+        problem(where, "phonemac '" + mac + "' has " + std::to_string(mac.size() - 12) +
+                           " character(s) after the 12 that name the file, which a run ignores; remove them");
+      same_mac_elsewhere(to_lower(in_files), plan);
+      return;
+    }
+    const std::string plain = without_separators(plan.whole_mac ? mac : std::string(trimmed(mac)));
     PhoneRecord as_fetched = phone;
     as_fetched.phonemac = is_hex_mac(plain) ? plain : "001122aabbcc";
     const std::vector<std::string> fetched = shown(plan_phone(as_fetched, paths_).profile.files);
     const std::string wanted = fetched.empty() ? "" : fetched.front();
     const std::string written = shown(plan.profile.files).front();
-    if (is_hex_mac(plain))
-      problem(section_, "phonemac '" + phone.phonemac + "' holds separators, so a run writes " + written +
-                            " but the phone fetches " + wanted + "; write it as " + plain);
-    else
-      problem(section_, "phonemac '" + phone.phonemac + "' is not 12 hex digits, so a run writes " + written +
-                            ", which no phone fetches (they fetch names such as " + wanted +
-                            "); write the phone's MAC as 12 hex digits");
+    if (is_hex_mac(plain)) {
+      problem(where, "phonemac '" + mac + "' holds separators, so a run writes " + written + " but the phone fetches " +
+                         wanted + "; write it as " + plain);
+      same_mac_elsewhere(to_lower(plain), plan);
+    } else {
+      problem(where, "phonemac '" + mac + "' is not 12 hex digits, so a run writes " + written +
+                         ", which no phone fetches (they fetch names such as " + wanted +
+                         "); write the phone's MAC as 12 hex digits");
+    }
+  }
+
+  // One phone is one maker's: the same MAC for two makers is two profiles
+  // for one phone, and it fetches only one of them.
+  void same_mac_elsewhere(const std::string& mac, const PhonePlan& plan) {
+    const std::string maker = plan.family;
+    const auto [at, fresh] = macs_.emplace(mac, std::make_pair(section_->name, maker));
+    if (fresh || at->second.second == maker) return;
+    problem(section_->where("phonemac"), "phonemac " + mac + " is also " + at->second.first + "'s, a " +
+                                             at->second.second + " phone, so one phone gets two makers' profiles; " +
+                                             "give each phone its own phonemac");
   }
 
   // Files below the TFTP root, as the phones ask for them.
@@ -128,18 +158,19 @@ class PhoneListCheck {
   }
 
   void claim(const std::string& file) {
-    const auto [at, fresh] = writers_.emplace(file, section_);
+    const auto [at, fresh] = writers_.emplace(file, section_->name);
     if (fresh) return;
-    problem(section_, "writes " + file + ", as " + at->second +
-                          " does, so the earlier profile is lost; give each phone its own phonemac");
-    at->second = section_;
+    problem(section_->where("phonemac"), "writes " + file + ", as " + at->second +
+                                             " does, so the earlier profile is lost; give each phone its own phonemac");
+    at->second = section_->name;
   }
 
   const Paths& paths_;
   Console& console_;
-  std::string section_;
+  const PhoneSection* section_ = nullptr;
   std::vector<std::string> problems_;
-  std::map<std::string, std::string> writers_;
+  std::map<std::string, std::string> writers_;                       // file -> section
+  std::map<std::string, std::pair<std::string, std::string>> macs_;  // MAC -> section, family
 };
 
 }  // namespace
@@ -154,6 +185,10 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
                (port_fits ? sipport : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
   console.line("interface: " + interface_name);
   PhoneListCheck check(paths, console);
+  if (!is_directory(paths.tftp_root()))
+    check.problem(paths.tftp_root(),
+                  "the TFTP root is missing; a run makes it (mode 0755), check that the TFTP "
+                  "server serves it");
   if (!port_fits)
     check.problem(paths.sip_conf(), "its udpbindaddr port is longer than " + std::to_string(kMaxPortText) +
                                         " characters, so a run changes nothing; correct that line");

@@ -65,6 +65,8 @@ bool take_run_lock(RunLock& lock, const std::string& path) {
 // What a run killed midway (SIGKILL, a power cut) left: its temporary
 // files in the TFTP root and its scripts under /etc.
 void clean_up_after_killed_run(const Paths& paths, const Publisher& publisher, Console& console) {
+  // A TFTP root that is not there is made, as the package's install does.
+  (void)make_directories(paths.tftp_root());
   remove_leftover_scripts(paths);
   report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
 }

@@ -9,7 +9,8 @@ namespace {
 
 std::string at_line(std::size_t number) { return "line " + std::to_string(number); }
 
-void unknown_key(std::string_view text, const std::string& section, std::vector<ListProblem>& problems) {
+void unknown_key(std::size_t number, std::string_view text, const std::string& section,
+                 std::vector<ListProblem>& problems) {
   const std::string_view stripped = trimmed(text);
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos || stripped.empty() || stripped.front() == ';' || stripped.front() == '#')
@@ -20,7 +21,8 @@ void unknown_key(std::string_view text, const std::string& section, std::vector<
   if (!meant.empty())
     advice = "did you mean '" + meant + "'" +
              (text.front() == ' ' || text.front() == '\t' ? " (keys begin in column 1)?" : "?");
-  problems.push_back({section, "'" + std::string(typed) + "' is no phone list key and is ignored; " + advice});
+  problems.push_back(
+      {section + " " + at_line(number), "'" + std::string(typed) + "' is no phone list key and is ignored; " + advice});
 }
 
 }  // namespace
@@ -42,12 +44,12 @@ void check_list_line(std::size_t number, std::string_view line, LineKind kind, c
                                              "; remove the leading blanks"});
   } else if (kind == LineKind::before_sections) {
     PhoneRecord scratch;
-    if (read_key_line(scratch, line))
+    if (read_key_line(scratch, line) != kNoKey)
       problems.push_back({at_line(number), "'" + std::string(text) +
                                                "' stands before the first section header and is ignored; move it "
                                                "below a [header]"});
   } else {
-    unknown_key(text, section, problems);
+    unknown_key(number, text, section, problems);
   }
 }
 

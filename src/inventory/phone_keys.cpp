@@ -17,7 +17,7 @@ struct Key {
 
 // First match wins; every key is a prefix match ("l1extension" is l1exten).
 // clang-format off
-constexpr Key kKeys[] = {
+constexpr Key kKeys[kKeyCount] = {
     {"en_provision", 12, &PhoneRecord::en_provision},
     {"manufacturer", 12, &PhoneRecord::manufacturer},
     {"phonetype",    9,  &PhoneRecord::phonetype   },
@@ -50,17 +50,24 @@ bool getstring(std::string& field, std::string_view line) {
   return true;
 }
 
-bool read_key_line(PhoneRecord& record, std::string_view line) {
-  if (line.empty()) return false;
+int read_key_line(PhoneRecord& record, std::string_view line) {
+  if (line.empty()) return kNoKey;
   const char first = ascii_lower(line.front());  // a quick look before the full compare
-  for (const Key& key : kKeys) {
+  for (int index = 0; index < kKeyCount; ++index) {
+    const Key& key = kKeys[index];
     if (key.name.front() != first) continue;
     if (equals_ci_over(line, key.name, key.compare_length)) {
       getstring(record.*key.field, line);
-      return true;
+      return index;
     }
   }
-  return false;
+  return kNoKey;
+}
+
+int key_index(std::string_view name) {
+  for (int index = 0; index < kKeyCount; ++index)
+    if (kKeys[index].name == name) return index;
+  return kNoKey;
 }
 
 std::vector<std::string_view> phone_list_keys() {

@@ -13,10 +13,16 @@ namespace autoprov {
 // without '=' gives no value (returns false, the field keeps its value).
 bool getstring(std::string& field, std::string_view line);
 
+// The keys, by index in the order they are matched.
+constexpr int kKeyCount = 13;
+constexpr int kNoKey = -1;
+
 // Stores the value of a line that names one of the record's keys (a
 // case-insensitive prefix match from column 1). Other lines are skipped.
-// True when the line named a key.
-bool read_key_line(PhoneRecord& record, std::string_view line);
+// The key's index, or kNoKey.
+int read_key_line(PhoneRecord& record, std::string_view line);
+// The index of the key spelt `name` ("phonemac"), or kNoKey.
+int key_index(std::string_view name);
 
 // The keys, in the order they are matched.
 std::vector<std::string_view> phone_list_keys();

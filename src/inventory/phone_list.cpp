@@ -12,6 +12,12 @@ bool is_header(std::string_view line) { return !line.empty() && line.front() == 
 
 }  // namespace
 
+std::string PhoneSection::where(std::string_view key) const {
+  const int index = key_index(key);
+  const std::size_t at = index == kNoKey ? 0 : key_lines[static_cast<std::size_t>(index)];
+  return header + " line " + std::to_string(at != 0 ? at : line);
+}
+
 PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
   PhoneListWalk walk;
   std::vector<ListProblem> problems;
@@ -31,10 +37,15 @@ PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
     }
     check_list_line(number, line, LineKind::header, "", problems);
     PhoneSection section;
-    section.name = std::string(without_line_ending(line)) + " line " + std::to_string(number);
+    section.header = std::string(without_line_ending(line));
+    section.line = number;
+    section.name = section.header + " line " + std::to_string(number);
     while ((have = next()) && !is_header(line)) {
-      const bool key = read_key_line(section.record, line);
-      if (!key) check_list_line(number, line, LineKind::other, section.name, problems);
+      const int key = read_key_line(section.record, line);
+      if (key == kNoKey)
+        check_list_line(number, line, LineKind::other, section.header, problems);
+      else
+        section.key_lines[static_cast<std::size_t>(key)] = number;
     }
     if (list.failed()) break;
     section.problems.swap(problems);

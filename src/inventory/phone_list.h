@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -8,15 +9,23 @@
 
 #include "base/line_reader.h"
 #include "inventory/list_rules.h"
+#include "inventory/phone_keys.h"
 #include "inventory/phone_record.h"
 
 namespace autoprov {
 
-// One phone section as read: its record, where it stands, and the
-// problems of the lines read since the section before was handed over.
+// One phone section as read: its record, where it and each of its keys
+// stand, and the problems of the lines read since the section before was
+// handed over.
 struct PhoneSection {
   PhoneRecord record;
-  std::string name;  // the section as --check names it: "[201] line 3"
+  std::string header;                              // the header line without its line ending: "[201]"
+  std::size_t line = 0;                            // the header's line number, from 1
+  std::string name;                                // the section as --check names it: "[201] line 3"
+  std::array<std::size_t, kKeyCount> key_lines{};  // 0 for a key it does not set
+
+  // "[201] line 7": where the key named `key` stands, else the header.
+  std::string where(std::string_view key) const;
   std::vector<ListProblem> problems;
 };
 
