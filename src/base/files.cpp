@@ -33,9 +33,20 @@ FileWrite finish(int fd, const std::string& path, std::string_view text) {
 
 constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
+// The umask when the first file is made: the tool sets its own at start,
+// so profiles need no fchmod of their own.
+mode_t process_umask() {
+  static const mode_t mask = [] {
+    const mode_t old = ::umask(022);
+    (void)::umask(old);
+    return old;
+  }();
+  return mask;
+}
+
 // A new inode of exactly `mode`, whatever the umask took.
-int with_mode(int fd, const std::string& path, mode_t mode) {
-  if (fd >= 0 && ::fchmod(fd, mode) != 0) {
+int with_mode(int fd, const std::string& path, mode_t mode, bool always) {
+  if (fd >= 0 && (always || (mode & process_umask()) != 0) && ::fchmod(fd, mode) != 0) {
     (void)::close(fd);
     (void)::unlink(path.c_str());
     return -1;
@@ -52,13 +63,13 @@ int create_private(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) return -1;
     fd = ::open(path.c_str(), kCreateNew, 0700);
   }
-  return with_mode(fd, path, 0700);
+  return with_mode(fd, path, 0700, true);
 }
 
 }  // namespace
 
 FileWrite write_new_file(const std::string& path, std::string_view text) {
-  const int fd = with_mode(::open(path.c_str(), kCreateNew, 0644), path, 0644);
+  const int fd = with_mode(::open(path.c_str(), kCreateNew, 0644), path, 0644, false);
   if (fd < 0) return FileWrite::cannot_open;
   return finish(fd, path, text);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace autoprov {
@@ -11,6 +12,13 @@ namespace autoprov {
 namespace {
 
 std::string_view last_component(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+// FNV-1a: quick, and spread well enough for names of files.
+std::uint64_t hash_of(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
+  return hash;
+}
 
 }  // namespace
 
@@ -25,7 +33,16 @@ std::string Publisher::relative(const std::string& path) const {
 }
 
 bool Publisher::ours(const std::string& relative_path) const {
-  return published_.count(relative_path) != 0 || on_the_way_.count(relative_path) != 0;
+  return is_published(relative_path) || on_the_way_.count(relative_path) != 0;
+}
+
+bool Publisher::is_published(std::string_view relative_path) const {
+  if (!sorted_) {
+    std::sort(published_.begin(), published_.end());
+    published_.erase(std::unique(published_.begin(), published_.end()), published_.end());
+    sorted_ = true;
+  }
+  return std::binary_search(published_.begin(), published_.end(), hash_of(relative_path));
 }
 
 std::string Publisher::temp_name(const std::string& final) {
@@ -34,14 +51,19 @@ std::string Publisher::temp_name(const std::string& final) {
          std::to_string(next_++) + "-" + final.substr(slash + 1);
 }
 
-FileWrite Publisher::draft(const std::string& final, std::string_view text, Draft& draft) {
+FileWrite Publisher::create(const std::string& final, std::string_view text, Draft& draft) {
   draft = {final, temp_name(final)};
-  // A directory this run made stands where the file goes: it stays.
-  struct stat st {};
-  if (::lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ours(relative(final))) return FileWrite::cannot_open;
   const FileWrite written = write_new_file(draft.temp, text);
   if (written == FileWrite::written) drafts_.insert(draft.temp);
   return written;
+}
+
+FileWrite Publisher::draft(const std::string& final, std::string_view text, Draft& draft) {
+  // A directory this run made stands where the file goes: it stays, and
+  // the commands that would fill the draft need not run.
+  struct stat st {};
+  if (::lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ours(relative(final))) return FileWrite::cannot_open;
+  return create(final, text, draft);
 }
 
 bool Publisher::draft(const std::string& final, Draft& draft) {
@@ -55,7 +77,8 @@ void Publisher::discard(const Draft& draft) {
 
 void Publisher::record(const std::string& final) {
   const std::string path = relative(final);
-  published_.insert(path);
+  published_.push_back(hash_of(path));
+  sorted_ = false;
   for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
     on_the_way_.insert(path.substr(0, slash));
 }
@@ -99,7 +122,7 @@ FileWrite Publisher::publish(const std::string& final, std::string_view text) {
     return FileWrite::written;
   }
   Draft draft;
-  const FileWrite written = this->draft(final, text, draft);
+  const FileWrite written = create(final, text, draft);
   return written == FileWrite::written ? place(draft) : written;
 }
 
@@ -110,7 +133,7 @@ void Publisher::clear_way_to(const std::string& dir) {
     const std::string full = root_ + step;
     struct stat st {};
     if (!ours(step) && ::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) (void)::unlink(full.c_str());
-    if (published_.count(step) == 0) on_the_way_.insert(step);
+    if (!is_published(step)) on_the_way_.insert(step);
     if (end == std::string::npos) return;
   }
 }
@@ -125,7 +148,7 @@ ClearOutcome Publisher::remove_leftovers() const {
 ClearOutcome Publisher::remove_stale() const {
   return clear_directory(root_, [this](std::string_view relative, bool directory) {
     if (relative.find('/') == std::string_view::npos && relative.front() == '.') return Keep::entry;
-    if (published_.find(relative) != published_.end()) return Keep::entry;
+    if (is_published(relative)) return Keep::entry;
     if (directory && on_the_way_.find(relative) != on_the_way_.end()) return Keep::contents;
     return Keep::nothing;
   });

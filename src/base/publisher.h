@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/files.h"
 #include "base/tree.h"
@@ -64,11 +66,19 @@ class Publisher {
   void record(const std::string& final);
   bool make_way_for(const std::string& final);
   std::string temp_name(const std::string& final);
+  FileWrite create(const std::string& final, std::string_view text, Draft& draft);
   FileWrite place(const Draft& draft);
 
+  // What this run published is kept as 64-bit hashes of the paths below the
+  // root: 8 bytes a file, however long its name, so memory stays small for
+  // any number of phones. (Two paths of one hash would keep a stale file;
+  // with 2^64 values that does not happen.)
+  bool is_published(std::string_view relative_path) const;
+
   std::string root_;
-  std::set<std::string, std::less<>> published_;   // below the root
-  std::set<std::string, std::less<>> on_the_way_;  // directories below the root
+  mutable std::vector<std::uint64_t> published_;  // sorted when `sorted_`
+  mutable bool sorted_ = true;
+  std::set<std::string, std::less<>> on_the_way_;  // directories below the root (a few model directories)
   std::set<std::string> drafts_;                   // temporary files not yet published
   unsigned long next_ = 0;
 };
