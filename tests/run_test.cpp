@@ -315,6 +315,44 @@ TEST(Binary, RunWithoutALockFileSaysSo) {
                                             "/run/autoprov.lock (Not a directory); running without the lock\n");
 }
 
+// Where a person looks (a terminal) a run shows its progress and ends with
+// a summary; into a file nothing of it goes, and standard output is the same.
+TEST(Binary, ProgressAndSummaryOnATerminalOnly) {
+  StagedPbx staged;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  const std::string command = staged.command("> " + staged.tree.path("stdout.tty"));
+  const pid_t run = ::fork();
+  if (run == 0) {
+    ::setsid();
+    const int slave = ::open(terminal.c_str(), O_RDWR);
+    ::dup2(slave, STDERR_FILENO);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(seen.find("\r2 phones: 2 provisioned, 0 switched off, 0 refused, 0 failed; messages on standard output"),
+            std::string::npos)
+      << seen;
+
+  StagedPbx quiet;
+  EXPECT_EQ(quiet.run("> " + quiet.tree.path("stdout") + " 2> " + quiet.tree.path("stderr")), 0);
+  EXPECT_EQ(quiet.tree.read("stderr"), "");
+  std::string on_tty = staged.tree.read("stdout.tty");
+  for (std::size_t at; (at = on_tty.find(staged.tree.root())) != std::string::npos;)
+    on_tty.replace(at, staged.tree.root().size(), quiet.tree.root());
+  EXPECT_EQ(on_tty, quiet.tree.read("stdout"));
+}
+
 // Anyone may open the TFTP root; a lock held on it holds no run back.
 TEST(Binary, LockOnTheTftpRootHoldsNothing) {
   StagedPbx staged;

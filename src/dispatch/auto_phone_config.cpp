@@ -82,11 +82,17 @@ PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths) {
   return plan;
 }
 
-int auto_phone_config(const PhoneRecord& phone, WriterContext& context) {
+int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhoneFate* fate) {
   const PhonePlan plan = plan_phone(phone, context.paths);
   if (!plan.refusal.empty()) context.console.line(plan.refusal);
-  if (!plan.write) return 0;
-  return plan.write(phone, plan.profile, context);
+  const int result = plan.write ? plan.write(phone, plan.profile, context) : 0;
+  if (fate) {
+    *fate = plan.switched_off       ? PhoneFate::switched_off
+            : !plan.refusal.empty() ? PhoneFate::refused
+            : result != 0           ? PhoneFate::failed
+                                    : PhoneFate::provisioned;
+  }
+  return result;
 }
 
 }  // namespace autoprov

@@ -30,8 +30,11 @@ struct PhonePlan {
 
 PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths);
 
+// What became of one phone.
+enum class PhoneFate { provisioned, switched_off, refused, failed };
+
 // Provisions one phone as its plan says. Returns the writer's result: 0,
 // or -1 when a profile cannot be created; 0 for a phone that gets nothing.
-int auto_phone_config(const PhoneRecord& phone, WriterContext& context);
+int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhoneFate* fate = nullptr);
 
 }  // namespace autoprov

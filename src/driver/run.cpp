@@ -13,6 +13,7 @@
 #include "base/stop.h"
 #include "base/tree.h"
 #include "dispatch/auto_phone_config.h"
+#include "driver/progress.h"
 #include "inventory/phone_list.h"
 #include "profiles/kit/conventions.h"
 
@@ -124,6 +125,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   // Nothing is taken away until the list has been read to its end: the
   // phones not reached keep their profiles.
   WriterContext context{paths, pbx, console, shell, publisher};
+  Progress progress(::isatty(STDERR_FILENO) ? stderr : nullptr);
   bool started = false;
   bool any_failed = false;
   PhoneListWalk walk;
@@ -131,12 +133,15 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
       if (!started) clean_up_after_killed_run(paths, publisher, console);
       started = true;
-      any_failed = auto_phone_config(section.record, context) != 0 || any_failed;
+      PhoneFate fate = PhoneFate::provisioned;
+      any_failed = auto_phone_config(section.record, context, &fate) != 0 || any_failed;
+      progress.phone(section.name, fate);
       return stop_signal() == 0;
     });
   } catch (const std::bad_alloc&) {
     walk.read_failed = true;  // a list that cannot be held is not read whole
   }
+  progress.finish();
   if (stop_signal() != 0) return stopped(publisher, console);
   if (walk.read_failed && walk.phones == 0) {
     console.line(not_open);
