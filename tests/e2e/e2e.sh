@@ -78,6 +78,12 @@ manufacturer=talvo
 phonetype=Q59
 phonemac=0C383EAABB05
 '
+# What a run prints for SCRIPT_PHONES without sip.conf, with TIMEZONE -5:30
+# from ntp.conf: the two house-brand phones' trace lines.
+HOUSE_SYNCED_AT_5_30="cannot open /etc/asterisk/sip.conf file,please check.
+east digit 1 num 5 zone 46
+ east digit 1 num 5 zone 22
+$RELEASE_NOTES"
 # The PBX of the full run: every maker, the Lava template, ntp.conf.val, and
 # with "stale" the old profiles of its TFTP root.
 full_run_pbx() {
@@ -352,10 +358,7 @@ autoprov; status=$?
 kill $attacker
 exit $status' pbx_run "$C"
   expect_eq "exit status" 0 "$(cat "$C/status")"
-  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
-east digit 1 num 5 zone 46
- east digit 1 num 5 zone 22
-$RELEASE_NOTES" "$C/stdout"
+  expect_file "$HOUSE_SYNCED_AT_5_30" "$C/stdout"
   expect_eq "commands of the attacker that ran" "" "$(ls "$C/out/tmp" | grep PWN)"
   expect_eq "victim" "keep" "$(cat "$C/out/etc/asterisk/victim" 2>/dev/null || echo keep)"
   expect_eq "victim2" "keep" "$(cat "$C/out/etc/asterisk/victim2" 2>/dev/null || echo keep)"
@@ -377,10 +380,7 @@ hostile_timezone)
 setpriv --reuid=65534 --regid=65534 --clear-groups mkfifo /tmp/provision.ntp.conf' \
     RUN='timeout 20 autoprov' pbx_run "$C"
   expect_eq "exit status" 0 "$(cat "$C/status")"
-  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
-east digit 1 num 5 zone 46
- east digit 1 num 5 zone 22
-$RELEASE_NOTES" "$C/stdout"
+  expect_file "$HOUSE_SYNCED_AT_5_30" "$C/stdout"
   expect_eq "commands from the time zone files that ran" "" "$(ls "$C/out/tmp" | grep PWN)"
   [ -p "$C/out/tmp/provision.ntp.conf" ] || fail "the other user's FIFO was touched"
   grep -q '^Time Zone          :46$' "$C/out/srv/tftpboot/0c383eaabb04" || fail "zone-table line not from ntp.conf"
