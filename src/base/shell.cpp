@@ -150,6 +150,9 @@ void relay(pid_t child, Pipe& out, Pipe& err, Console& console) {
 
 int SystemShell::run(const std::string& command) {
   if (stop_signal() != 0) return kStopped;
+  // Where posix_spawn cannot report a failed exec (an emulator's vfork),
+  // a shell that is not there would look like a command exiting with 127.
+  if (::access(shell_.c_str(), X_OK) != 0) return kNotStarted;
   console_.flush();
   Pipe out;
   Pipe err;

@@ -6,7 +6,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
 
 namespace autoprov {
 
@@ -38,10 +43,44 @@ bool mount_of(int dir, const char* name, Mount& mount) {
   return true;
 }
 
+// The mount points below `dir` as the kernel lists them: a bind mount of
+// the same file system is found here even where no mount id is to be had
+// (older kernels, an emulator).
+std::set<std::string> mount_points_below(const std::string& dir) {
+  std::set<std::string> points;
+  std::FILE* info = std::fopen("/proc/self/mountinfo", "re");
+  if (!info) return points;
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  while (::getline(&line, &capacity, info) > 0) {
+    // "id parent major:minor root mount-point ...": the fifth field, with
+    // blanks and backslashes written as octal escapes.
+    std::string_view rest = line;
+    for (int field = 0; field < 4 && !rest.empty(); ++field)
+      rest.remove_prefix(std::min(rest.size(), rest.find(' ') + 1));
+    std::string point;
+    for (std::size_t i = 0; i < rest.size() && rest[i] != ' '; ++i) {
+      if (rest[i] == '\\' && i + 3 < rest.size()) {
+        int code = 0;
+        for (std::size_t d = 1; d <= 3; ++d) code = code * 8 + (rest[i + d] - '0');
+        point += static_cast<char>(code);
+        i += 3;
+      } else {
+        point += rest[i];
+      }
+    }
+    if (point.size() > dir.size() && point.compare(0, dir.size(), dir) == 0) points.insert(point);
+  }
+  std::free(line);
+  (void)std::fclose(info);
+  return points;
+}
+
 struct Clearing {
   const KeepRule& keep;
   std::size_t prefix;  // of the shown path: what the rule does not see
   Mount root;
+  std::set<std::string> mount_points;
   ClearOutcome outcome;
 };
 
@@ -61,7 +100,8 @@ bool is_directory(int parent, const char* name, unsigned char type) {
 // it away afterwards. A directory on another mount is left alone.
 void clear_subdirectory(int parent, const char* name, const std::string& shown, bool remove, Clearing& clearing) {
   Mount mount;
-  if (!mount_of(parent, name, mount) || !(mount == clearing.root)) return not_removed(clearing, shown);
+  if (!mount_of(parent, name, mount) || !(mount == clearing.root) || clearing.mount_points.count(shown) != 0)
+    return not_removed(clearing, shown);
   const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (sub >= 0) clear_entries(sub, shown + "/", clearing);
   if (!remove || ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return;
@@ -106,7 +146,7 @@ void clear_entries(int dir, const std::string& shown, Clearing& clearing) {
 
 ClearOutcome clear_directory(const std::string& dir, const KeepRule& keep) {
   const std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  Clearing clearing{keep, shown.size(), {}, {}};
+  Clearing clearing{keep, shown.size(), {}, mount_points_below(shown), {}};
   const int fd = ::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     clearing.outcome.unreadable = errno != ENOENT;
