@@ -65,7 +65,9 @@ class PhoneListCheck {
     for (const std::string& needed : plan.profile.reads) {
       if (is_regular_file(needed)) continue;
       // The run's script has nothing to copy: no profile for this phone.
-      console_.line(said + "nothing: " + needed + " is missing");
+      std::string line = said;
+      line.append("nothing: ").append(needed).append(" is missing");
+      console_.line(line);
       problem(section.where("phonetype"),
               needed + " is missing, so a run writes no profile for this phone; put the model's template there");
       return;
