@@ -88,7 +88,7 @@ class WalkPhoneList : public ::testing::Test {
     std::vector<PhoneRecord> seen;
     walk_phone_list(list, [&](const PhoneSection& section) {
       seen.push_back(section.record);
-      if (names) names->push_back(section.name);
+      if (names) names->push_back(section.name());
       return true;
     });
     return seen;

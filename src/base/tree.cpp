@@ -88,7 +88,9 @@ void not_removed(Clearing& clearing, const std::string& shown) {
   if (clearing.outcome.not_removed++ == 0) clearing.outcome.first = shown;
 }
 
-void clear_entries(int dir, const std::string& shown, Clearing& clearing);
+// `shown` is the directory's path with its final '/'; entries are appended
+// to it in turn (one buffer for the whole walk) and taken off again.
+void clear_entries(int dir, std::string& shown, Clearing& clearing);
 
 bool is_directory(int parent, const char* name, unsigned char type) {
   if (type != DT_UNKNOWN) return type == DT_DIR;  // most file systems say so in the listing
@@ -98,17 +100,21 @@ bool is_directory(int parent, const char* name, unsigned char type) {
 
 // Clears the directory `name` of `parent` by the rule; with `remove`, takes
 // it away afterwards. A directory on another mount is left alone.
-void clear_subdirectory(int parent, const char* name, const std::string& shown, bool remove, Clearing& clearing) {
+void clear_subdirectory(int parent, const char* name, std::string& shown, bool remove, Clearing& clearing) {
   Mount mount;
   if (!mount_of(parent, name, mount) || !(mount == clearing.root) || clearing.mount_points.count(shown) != 0)
     return not_removed(clearing, shown);
   const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (sub >= 0) clear_entries(sub, shown + "/", clearing);
+  if (sub >= 0) {
+    shown.push_back('/');
+    clear_entries(sub, shown, clearing);
+    shown.pop_back();
+  }
   if (!remove || ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return;
   not_removed(clearing, shown);
 }
 
-void judge_entry(int parent, const char* name, unsigned char type, const std::string& shown, Clearing& clearing) {
+void judge_entry(int parent, const char* name, unsigned char type, std::string& shown, Clearing& clearing) {
   const bool directory = is_directory(parent, name, type);
   const std::string_view relative = std::string_view(shown).substr(clearing.prefix);
   switch (clearing.keep(relative, directory)) {
@@ -123,7 +129,7 @@ void judge_entry(int parent, const char* name, unsigned char type, const std::st
   }
 }
 
-void clear_entries(int dir, const std::string& shown, Clearing& clearing) {
+void clear_entries(int dir, std::string& shown, Clearing& clearing) {
   DIR* stream = ::fdopendir(dir);
   if (!stream) {
     (void)::close(dir);
@@ -136,7 +142,10 @@ void clear_entries(int dir, const std::string& shown, Clearing& clearing) {
     if (!entry) break;
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    judge_entry(dir, entry->d_name, entry->d_type, shown + std::string(name), clearing);
+    const std::size_t end = shown.size();
+    shown.append(name);
+    judge_entry(dir, entry->d_name, entry->d_type, shown, clearing);
+    shown.resize(end);
   }
   if (errno != 0) clearing.outcome.unreadable = true;  // what could not be listed stays
   (void)::closedir(stream);
@@ -145,7 +154,7 @@ void clear_entries(int dir, const std::string& shown, Clearing& clearing) {
 }  // namespace
 
 ClearOutcome clear_directory(const std::string& dir, const KeepRule& keep) {
-  const std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   Clearing clearing{keep, shown.size(), {}, mount_points_below(shown), {}};
   const int fd = ::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {

@@ -49,7 +49,7 @@ class PhoneListCheck {
     const PhonePlan plan = plan_phone(phone, paths_);
     std::string understood = plan.family ? std::string(plan.family) : "unknown manufacturer";
     if (!phone.phonetype.empty()) understood += " " + phone.phonetype;
-    const std::string said = section.name + ": " + understood + ": ";
+    const std::string said = section.name() + ": " + understood + ": ";
     if (plan.switched_off) {
       console_.line(said + "nothing, switched off");
       return;
@@ -144,7 +144,7 @@ class PhoneListCheck {
   // for one phone, and it fetches only one of them.
   void same_mac_elsewhere(const std::string& mac, const PhonePlan& plan) {
     const std::string maker = plan.family;
-    const auto [at, fresh] = macs_.emplace(mac, std::make_pair(section_->name, maker));
+    const auto [at, fresh] = macs_.emplace(mac, std::make_pair(section_->name(), maker));
     if (fresh || at->second.second == maker) return;
     problem(section_->where("phonemac"), "phonemac " + mac + " is also " + at->second.first + "'s, a " +
                                              at->second.second + " phone, so one phone gets two makers' profiles; " +
@@ -160,11 +160,11 @@ class PhoneListCheck {
   }
 
   void claim(const std::string& file) {
-    const auto [at, fresh] = writers_.emplace(file, section_->name);
+    const auto [at, fresh] = writers_.emplace(file, section_->name());
     if (fresh) return;
     problem(section_->where("phonemac"), "writes " + file + ", as " + at->second +
                                              " does, so the earlier profile is lost; give each phone its own phonemac");
-    at->second = section_->name;
+    at->second = section_->name();
   }
 
   const Paths& paths_;

@@ -17,14 +17,14 @@ long long now_ms() {
 Progress::Progress(std::FILE* terminal) : terminal_(terminal) {}
 
 // The line is redrawn at most ten times a second: a terminal is slow.
-void Progress::phone(const std::string& section, PhoneFate fate) {
+void Progress::phone(const PhoneSection& section, PhoneFate fate) {
   ++counts_[static_cast<int>(fate)];
   ++phones_;
   if (!terminal_) return;
   const long long now = now_ms();
   if (now - last_shown_ms_ < 100) return;
   last_shown_ms_ = now;
-  show(std::to_string(phones_) + " phones, now " + section);
+  show(std::to_string(phones_) + " phones, now " + section.name());
 }
 
 void Progress::finish() {

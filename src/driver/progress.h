@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dispatch/auto_phone_config.h"
+#include "inventory/phone_list.h"
 
 namespace autoprov {
 
@@ -15,7 +16,7 @@ namespace autoprov {
 class Progress {
  public:
   explicit Progress(std::FILE* terminal);  // null: nobody is looking
-  void phone(const std::string& section, PhoneFate fate);
+  void phone(const PhoneSection& section, PhoneFate fate);
   void finish();
 
  private:

@@ -135,7 +135,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
       started = true;
       PhoneFate fate = PhoneFate::provisioned;
       any_failed = auto_phone_config(section.record, context, &fate) != 0 || any_failed;
-      progress.phone(section.name, fate);
+      progress.phone(section, fate);
       return stop_signal() == 0;
     });
   } catch (const std::bad_alloc&) {

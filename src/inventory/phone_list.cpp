@@ -39,7 +39,6 @@ PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
     PhoneSection section;
     section.header = std::string(without_line_ending(line));
     section.line = number;
-    section.name = section.header + " line " + std::to_string(number);
     while ((have = next()) && !is_header(line)) {
       const int key = read_key_line(section.record, line);
       if (key == kNoKey)

@@ -21,9 +21,10 @@ struct PhoneSection {
   PhoneRecord record;
   std::string header;                              // the header line without its line ending: "[201]"
   std::size_t line = 0;                            // the header's line number, from 1
-  std::string name;                                // the section as --check names it: "[201] line 3"
   std::array<std::size_t, kKeyCount> key_lines{};  // 0 for a key it does not set
 
+  // The section as --check names it: "[201] line 3".
+  std::string name() const { return header + " line " + std::to_string(line); }
   // "[201] line 7": where the key named `key` stands, else the header.
   std::string where(std::string_view key) const;
   std::vector<ListProblem> problems;

@@ -14,8 +14,8 @@ ProfilePlan yealink_plan(const PhoneRecord& phone, const Paths& paths) {
 // insists on no blank before the password's '='; the time zone is fixed.
 int write_yealink(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string& ip = context.pbx.IP;
-  const std::string rule(87, '#');
-  const std::string banner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
+  static const std::string rule(87, '#');
+  static const std::string banner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
   return write_profile(context, plan.files[0],
                        render({
                            "#!version:1.0.0.1",
