@@ -102,7 +102,8 @@ bool file_holds(const std::string& path, std::string_view bytes) {
   if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);  // not the owner's
   if (fd < 0) return false;
   struct stat st {};
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+  static const uid_t tool_user = ::geteuid();  // asked once, not once a file
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == tool_user &&
               (st.st_mode & 07777) == 0644 && static_cast<std::size_t>(st.st_size) == bytes.size();
   char buffer[4096];
   while (same && !bytes.empty()) {
