@@ -90,8 +90,8 @@ TEST_F(SystemShellTest, WhatACommandLeavesBehindEndsWithIt) {
 }
 
 TEST_F(SystemShellTest, CommandsRunInAGroupOfTheirOwnWithNoInput) {
-  EXPECT_EQ(shell.run("[ $(cut -d' ' -f5 /proc/$$/stat) = $$ ] && echo own; cat; echo end"), 0);
-  EXPECT_EQ(pbx.output(), "own\nend\n");
+  EXPECT_EQ(shell.run("[ $(cut -d' ' -f5 /proc/$$/stat) = $$ ] && echo own; readlink /proc/$$/fd/0"), 0);
+  EXPECT_EQ(pbx.output(), "own\n/dev/null\n");
 }
 
 TEST(SystemShellNotStarted, IsTold) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "dispatch/auto_phone_config.h"
@@ -162,6 +163,35 @@ TEST_F(TimezoneSync, NothingInATimeZoneFileRuns) {
       EXPECT_EQ(provision("Q50"), 0);
       EXPECT_FALSE(pbx.tree.exists("canary")) << payload;
       std::filesystem::remove(pbx.tree.path(file));
+    }
+  }
+}
+
+// The zone value reaches the profile through expr and a sed replacement:
+// whatever TIMEZONE holds (the sed delimiter, '&', backslashes, expr's
+// string operators between tabs), only a number, or nothing, replaces 56,
+// and every other line stays as written.
+TEST_F(TimezoneSync, WhateverTimezoneHoldsOnlyANumberReachesTheProfile) {
+  const std::string payloads[] = {
+      "TIMEZONE=-5:3#0&\\1\n",
+      "TIMEZONE=-5:\tsubstr\tx#y&z\t1\t5\n",
+      "TIMEZONE=5:\tmatch\tab\t.*\n",
+      "TIMEZONE=-1#s#x#\n",
+      "TIMEZONE=-8\\\n",
+  };
+  const std::regex number("Time Zone          :-?[0-9]*");
+  for (const std::string& payload : payloads) {
+    pbx.tree.write("tmp/ntp.conf.val", payload);
+    for (const char* phonetype : {"Q59", "Q50"}) {
+      EXPECT_EQ(provision(phonetype), 0);
+      const bool quarter_hours = std::string(phonetype) == "Q59";
+      const std::string synced = quarter_hours ? "001122aabbcc.cfg" : "001122aabbcc";
+      const std::string kept = quarter_hours ? "001122aabbcc" : "001122aabbcc.cfg";
+      EXPECT_TRUE(std::regex_match(zone_line(synced), number)) << payload << zone_line(synced);
+      std::string edited = pbx.tree.read("srv/tftpboot/" + synced);
+      const std::size_t at = edited.find("\n" + zone_line(synced) + "\n") + 1;
+      edited.replace(at, zone_line(synced).size(), "Time Zone          :56");
+      EXPECT_EQ(edited, pbx.tree.read("srv/tftpboot/" + kept)) << payload;
     }
   }
 }

@@ -48,18 +48,18 @@ void report_left(const std::string& dir, const ClearOutcome& outcome, Console& c
                  " more files,please check.");
 }
 
-void to_stderr(const std::string& line) { (void)std::fprintf(stderr, "autoprov: %s\n", line.c_str()); }
+void tell_stderr(const std::string& line) { (void)std::fprintf(stderr, "autoprov: %s\n", line.c_str()); }
 
 // One run at a time. A lock that cannot be made does not stop the run;
 // waiting is said only where a person is looking. False when the run is
 // stopped while it waits.
 bool take_run_lock(RunLock& lock, const std::string& path) {
   if (!lock.made()) {
-    to_stderr("cannot make " + path + " (" + std::strerror(lock.error()) + "); running without the lock");
+    tell_stderr("cannot make " + path + " (" + std::strerror(lock.error()) + "); running without the lock");
     return true;
   }
   if (lock.try_take()) return true;
-  if (::isatty(STDERR_FILENO)) to_stderr("waiting for " + path + ": another run holds it");
+  if (::isatty(STDERR_FILENO)) tell_stderr("waiting for " + path + ": another run holds it");
   return lock.take([] { return stop_signal() == 0; });
 }
 
