@@ -24,11 +24,8 @@ class Cisco79xx : public testing::WriterTest {
   static PhoneRecord phone(const char* phonetype, const char* phonemac = "001a2b3c4d5e") {
     return WriterTest::phone("Cisco", phonetype, phonemac);
   }
-  // A directory this run published into stands where `name` goes.
-  void block(const std::string& name) {
-    pbx.tree.mkdir("srv/tftpboot/" + name);
-    ASSERT_EQ(pbx.publisher.publish(tftp_path(name + "/x"), "x"), FileWrite::written);
-  }
+  // A directory this run publishes into stands where `name` goes.
+  void block(const std::string& name) { planned_directory(name); }
 };
 
 TEST_F(Cisco79xx, DeviceFileAndSharedDialPlan) {

@@ -73,8 +73,8 @@ class Dispatch : public ::testing::Test {
 };
 
 TEST_F(Dispatch, UnknownManufacturerIsReportedAndSkipped) {
-  EXPECT_EQ(auto_phone_config(phone("D-Link"), pbx.context), 0);
-  EXPECT_EQ(auto_phone_config(phone(""), pbx.context), 0);
+  EXPECT_EQ(pbx.provision(phone("D-Link")), 0);
+  EXPECT_EQ(pbx.provision(phone("")), 0);
   EXPECT_EQ(pbx.output(),
             "Your phone manufacturer 'D-Link' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,"
             "cisco,hanlong,lava,fanvil. please check it\n"
@@ -84,7 +84,7 @@ TEST_F(Dispatch, UnknownManufacturerIsReportedAndSkipped) {
 }
 
 TEST_F(Dispatch, ManufacturerWithPercentSignsIsPrintedAsItStands) {
-  auto_phone_config(phone("%s%n%x"), pbx.context);
+  pbx.provision(phone("%s%n%x"));
   EXPECT_EQ(pbx.output().substr(0, 34), "Your phone manufacturer '%s%n%x' i");
 }
 
@@ -93,7 +93,7 @@ TEST_F(Dispatch, HostileMacIsRefusedForEveryMakerWithNothingWrittenOrRun) {
     for (const char* mac : {"../../etc/x", "/etc/passwd", "x;touch pwned", "$(touch pwned)", ".."}) {
       PhoneRecord p = phone(family.manufacturer, mac);
       p.phonetype = family.phonetype;
-      EXPECT_EQ(auto_phone_config(p, pbx.context), 0) << family.manufacturer << " " << mac;
+      EXPECT_EQ(pbx.provision(p), 0) << family.manufacturer << " " << mac;
     }
   }
   EXPECT_TRUE(pbx.shell.commands.empty());
@@ -109,7 +109,7 @@ TEST_F(Dispatch, HostileMacIsRefusedForEveryMakerWithNothingWrittenOrRun) {
 TEST_F(Dispatch, SwitchedOffPhoneWithAHostileMacIsSilent) {
   PhoneRecord p = phone("yealink", "x;y");
   p.en_provision = "no";
-  EXPECT_EQ(auto_phone_config(p, pbx.context), 0);
+  EXPECT_EQ(pbx.provision(p), 0);
   EXPECT_EQ(pbx.output(), "");
 }
 
@@ -141,7 +141,7 @@ TEST_F(Dispatch, MacThatCannotNameThePhonesOwnFileIsRefused) {
     p.l1exten = "201";
     p.phonetype = "Q50";
     const std::size_t files = pbx.tree.list("srv/tftpboot").size();
-    EXPECT_EQ(auto_phone_config(p, pbx.context), 0) << c.maker << " " << c.phonemac;
+    EXPECT_EQ(pbx.provision(p), 0) << c.maker << " " << c.phonemac;
     const std::string out = pbx.output();
     const std::string expected = *c.line ? std::string(c.line) + "\n" : "";
     EXPECT_EQ(out, expected) << c.maker << " " << c.phonemac;

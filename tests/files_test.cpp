@@ -124,22 +124,85 @@ TEST(FileHolds, OnlyARegularFileOfOneNameOwnedByTheToolWithMode0644) {
   EXPECT_FALSE(file_holds(tree.path("p"), "bytes"));
 }
 
+bool take(RunLock& lock) {
+  return lock.take([] { return false; }, [] { return false; });  // never waits for a held lock
+}
+
 TEST(RunLock, OnlyTheOwnerCanOpenItAndOneRunHoldsIt) {
   testing::TempTree tree;
   const std::string path = tree.path("run/autoprov.lock");  // its directory is made
   {
     RunLock lock(path);
-    ASSERT_TRUE(lock.made());
-    EXPECT_TRUE(lock.try_take());
+    EXPECT_TRUE(take(lock));
     EXPECT_EQ(mode_of(path), 0600u);
     RunLock second(path);
-    EXPECT_FALSE(second.try_take());
+    bool told = false;
+    EXPECT_FALSE(second.take(
+        [&] {
+          told = true;
+          return false;
+        },
+        [] { return false; }));
+    EXPECT_TRUE(told);
   }
   RunLock again(path);
-  EXPECT_TRUE(again.try_take());
-  fs::create_symlink(tree.path("elsewhere"), tree.path("run/link.lock"));
-  EXPECT_FALSE(RunLock(tree.path("run/link.lock")).made());
-  EXPECT_FALSE(fs::exists(tree.path("elsewhere")));
+  EXPECT_TRUE(take(again));
+}
+
+// Whatever else stands at the lock path is replaced by root's own file
+// before it is locked (never followed, never written through); another
+// user's lock on the old file holds nothing back.
+TEST(RunLock, WhatElseStandsThereIsReplaced) {
+  struct Case {
+    const char* name;
+    void (*make)(testing::TempTree&, const std::string&);
+  };
+  const Case cases[] = {
+      {"symlink", [](testing::TempTree& t, const std::string& p) { fs::create_symlink(t.path("elsewhere"), p); }},
+      {"group-readable", [](testing::TempTree& t, const std::string& p) {
+         t.write("run/autoprov.lock", "");
+         ::chmod(p.c_str(), 0644);
+       }},
+      {"hard link", [](testing::TempTree& t, const std::string& p) {
+         t.write("run/autoprov.lock", "");
+         ::chmod(p.c_str(), 0600);
+         ASSERT_EQ(::link(p.c_str(), t.path("second_name").c_str()), 0);
+       }},
+      {"FIFO", [](testing::TempTree&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"empty directory", [](testing::TempTree&, const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
+  };
+  for (const Case& c : cases) {
+    testing::TempTree tree;
+    tree.mkdir("run");
+    const std::string path = tree.path("run/autoprov.lock");
+    c.make(tree, path);
+    const int held = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (held >= 0) (void)::flock(held, LOCK_EX | LOCK_NB);  // another user's hold on what stood there
+    RunLock lock(path);
+    EXPECT_TRUE(take(lock)) << c.name;
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0) << c.name;
+    EXPECT_TRUE(S_ISREG(after.st_mode)) << c.name;
+    EXPECT_EQ(after.st_mode & 07777, 0600u) << c.name;
+    EXPECT_EQ(after.st_nlink, 1u) << c.name;
+    EXPECT_FALSE(fs::exists(tree.path("elsewhere"))) << c.name;
+    if (held >= 0) ::close(held);
+  }
+}
+
+// A directory with entries (someone's files) and a path that cannot be
+// made mean no lock; nothing there is removed.
+TEST(RunLock, NoLockWhereItCannotBeMade) {
+  testing::TempTree tree;
+  tree.write("run/autoprov.lock/keep", "x");
+  RunLock in_the_way(tree.path("run/autoprov.lock"));
+  EXPECT_FALSE(take(in_the_way));
+  EXPECT_EQ(in_the_way.error(), ENOTEMPTY);
+  EXPECT_EQ(tree.read("run/autoprov.lock/keep"), "x");
+  tree.write("file", "");
+  RunLock no_directory(tree.path("file/autoprov.lock"));
+  EXPECT_FALSE(take(no_directory));
+  EXPECT_EQ(no_directory.error(), ENOTDIR);
 }
 
 }  // namespace

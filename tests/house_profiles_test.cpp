@@ -29,10 +29,10 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
     EXPECT_EQ(tftp("001122aabbcc.cfg"), expected) << maker;
   }
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"001122aabbcc", "001122aabbcc.cfg"}));
-  // The copy is made from the profile's draft into its own, both beside
-  // their final names, before either is published.
-  const std::string draft = tftp_root() + "\\.autoprov-[0-9]+-[0-9]+-001122aabbcc";
-  const std::regex copy("\\[ -f (" + draft + ") \\] && cp -f \\1  " + draft + "\\.cfg");
+  // The copy is made from the profile's draft into its own, both in the
+  // run's drafts directory, before either is published.
+  const std::string drafts = tftp_root() + "\\.autoprov-[A-Za-z0-9]{6}/";
+  const std::regex copy("\\[ -f (" + drafts + "[0-9]+) \\] && cp -f \\1  " + drafts + "[0-9]+");
   const std::string sync = "chmod 700 " + pbx.tree.root() + "/etc/talvo_tmp;" + pbx.tree.root() + "/etc/talvo_tmp";
   ASSERT_EQ(pbx.shell.commands.size(), 6u);
   for (std::size_t i = 0; i < 6; i += 2) {

@@ -57,6 +57,7 @@ TEST_F(Lava, ModelTable) {
       {"lv-4scg-p", "LV-4SCG-P"},   {"LV-4SCG", "refused"},        {"", "refused"},
   };
   for (const Case& c : cases) {
+    pbx.publisher.abandon();
     std::filesystem::remove_all(pbx.tree.path("srv/tftpboot"));
     pbx.tree.mkdir("srv/tftpboot");
     const std::size_t printed = pbx.output().size();
@@ -97,7 +98,7 @@ TEST_F(Lava, IncompleteWorkLeavesNoProfileAndSaysSo) {
   text.erase(text.find("        <P3 para"), std::string("        <P3 para=\"Account1.DispalyName\"/>\n").size());
   pbx.tree.write(templates + "LV-2SB(-P)", text);
   std::filesystem::remove(pbx.tree.path(templates + "LV-4SC(-P)"));
-  for (const char* model : {"LV-2SB(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), 0) << model;
+  for (const char* model : {"LV-2SB(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), -1) << model;
   EXPECT_TRUE(tftp_files().empty());
   EXPECT_EQ(pbx.output(), "Can not creat the config file.\nCan not creat the config file.\n");
   EXPECT_FALSE(pbx.tree.exists("etc/lava_tmp"));
@@ -113,7 +114,7 @@ TEST_F(Lava, TemplateThatIsNoRegularFileIsMissing) {
   std::filesystem::create_symlink("/dev/zero", pbx.tree.path(templates + "LV-3SC(-P)"));
   std::filesystem::remove(pbx.tree.path(templates + "LV-4SC(-P)"));
   pbx.tree.mkdir(templates + "LV-4SC(-P)");
-  for (const char* model : {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), 0) << model;
+  for (const char* model : {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)"}) EXPECT_EQ(provision(phone(model)), -1) << model;
   EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_EQ(provision(phone("LV-3SCG-P")), 0);
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"cfg001122aabbcc.xml"}));
@@ -181,14 +182,15 @@ TEST_F(Lava, Failures) {
 
   pbx.shell.execute = false;
   pbx.shell.fake_status = 256;
-  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), -1);
   EXPECT_EQ(pbx.output(), "Can not creat the config file.\n");
 
   pbx.clear_output();
   std::filesystem::remove_all(pbx.tree.path("etc"));
-  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), -1);
+  pbx.publisher.abandon();
   std::filesystem::remove_all(pbx.tree.path("srv"));
-  EXPECT_EQ(provision(phone("LV-2SB(-P)")), 0);  // no room for its copy
+  EXPECT_EQ(provision(phone("LV-2SB(-P)")), -1);  // no room for its copy
   EXPECT_EQ(provision(phone("SNR-VP-53(P)")), -1);
   EXPECT_EQ(pbx.output(), "Can not creat the lava_tmp script.\nCan not creat the config file.\ncannot open " +
                               pbx.tree.root() + "/srv/tftpboot/001122aabbcc.conf file,please check.\n");

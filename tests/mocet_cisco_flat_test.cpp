@@ -73,7 +73,9 @@ TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
   for (const char* maker : {"mocet", "cisco"}) {
     for (const std::string& type :
          {std::string("A B"), "$(touch " + canary + ")", "`touch " + canary + "`", std::string("x;touch canary"),
-          std::string("../../etc"), std::string("/srv"), std::string("a/../../b"), std::string("it's")}) {
+          std::string("../../etc"), std::string("/srv"), std::string("a/../../b"), std::string("it's"),
+          // one directory, two spellings: published under one, swept under the other
+          std::string("./IP3062"), std::string("IP3062/."), std::string("SPA504G/./x")}) {
       EXPECT_EQ(provision(phone(maker, type.c_str())), 0) << type;
     }
   }
@@ -84,10 +86,20 @@ TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
             std::string::npos);
 }
 
+// Empty components name the directory without them: what is published
+// there is what the run keeps when it sweeps.
+TEST_F(ModelDirectories, EmptyComponentsNameOneDirectory) {
+  pbx.tree.write("srv/tftpboot/MOCET/a/b/old.xml", "stale");
+  for (const char* type : {"a//b", "a/"}) EXPECT_EQ(provision(phone("mocet", type)), 0) << type;
+  pbx.publisher.finish();
+  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"MOCET/", "MOCET/a/", "MOCET/a/0011aabbccdd.xml", "MOCET/a/b/",
+                                                    "MOCET/a/b/0011aabbccdd.xml"}));
+}
+
 TEST_F(ModelDirectories, ScriptThatCannotBeCreated) {
   std::filesystem::remove_all(pbx.tree.path("etc"));
-  EXPECT_EQ(provision(phone("mocet", "ModelA")), 0);
-  EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
+  EXPECT_EQ(provision(phone("mocet", "ModelA")), -1);
+  EXPECT_EQ(provision(phone("cisco", "SPA504G")), -1);
   EXPECT_EQ(pbx.output(),
             "Can not create the mocet_config directory.\nCan not create " + pbx.tree.root() + "/etc/cisco_tmp file.\n");
   EXPECT_TRUE(pbx.shell.commands.empty());
@@ -97,8 +109,8 @@ TEST_F(ModelDirectories, ScriptThatCannotBeCreated) {
 TEST_F(ModelDirectories, CommandThatFails) {
   pbx.shell.execute = false;
   pbx.shell.fake_status = 256;
-  EXPECT_EQ(provision(phone("mocet", "ModelA")), 0);
-  EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
+  EXPECT_EQ(provision(phone("mocet", "ModelA")), -1);
+  EXPECT_EQ(provision(phone("cisco", "SPA504G")), -1);
   EXPECT_EQ(pbx.output(), "Creating directory failed!\nConfig_file is not conbined!\n");
   EXPECT_TRUE(tftp_files().empty());
 }

@@ -37,99 +37,136 @@ TEST_F(Publishing, ReplacesWhateverStoodThereWithoutFollowingIt) {
   tree.write("root/shared", "old");
   ASSERT_EQ(::link(at("shared").c_str(), tree.path("outside/other_name").c_str()), 0);
   fs::create_symlink(tree.path("outside/target"), at("link"));
+  for (const char* name : {"link", "old_dir", "shared", "new"})
+    EXPECT_EQ(publisher.publish(at(name), "profile\n", name), FileWrite::written) << name;
+  EXPECT_TRUE(publisher.commit().empty());
   for (const char* name : {"link", "old_dir", "shared", "new"}) {
-    EXPECT_EQ(publisher.publish(at(name), "profile\n"), FileWrite::written) << name;
     EXPECT_EQ(tree.read("root/" + std::string(name)), "profile\n") << name;
     EXPECT_TRUE(S_ISREG(stat_of(name).st_mode)) << name;
     EXPECT_EQ(stat_of(name).st_mode & 07777, 0644u) << name;
   }
   EXPECT_EQ(tree.read("outside/target"), "keep");
   EXPECT_EQ(tree.read("outside/other_name"), "old");
+  publisher.finish();
   EXPECT_EQ(tree.list("root"), (std::vector<std::string>{"link", "new", "old_dir", "shared"}));
 }
 
-// A directory this run published into stays; the file that would replace
+// A directory this run publishes into stays; the file that would replace
 // it is not published.
-TEST_F(Publishing, WhatThisRunMadeStays) {
+TEST_F(Publishing, WhatThisRunNeedsStays) {
   tree.mkdir("root/MOCET");
-  ASSERT_EQ(publisher.publish(at("MOCET/x.xml"), "x"), FileWrite::written);
-  EXPECT_EQ(publisher.publish(at("MOCET"), "house profile"), FileWrite::cannot_open);
+  ASSERT_EQ(publisher.publish(at("MOCET/x.xml"), "x", "x"), FileWrite::written);
+  EXPECT_EQ(publisher.publish(at("MOCET"), "house profile", "MOCET"), FileWrite::cannot_open);
+  EXPECT_TRUE(publisher.commit().empty());
   EXPECT_EQ(tree.read("root/MOCET/x.xml"), "x");
-  EXPECT_EQ(tree.list("root"), (std::vector<std::string>{"MOCET/", "MOCET/x.xml"}));
 }
 
 // Unchanged stays untouched: the same inode and time, nothing written.
 // Anything that is not as the tool publishes it is replaced.
 TEST_F(Publishing, UnchangedStaysUntouched) {
-  ASSERT_EQ(publisher.publish(at("p"), "same"), FileWrite::written);
+  ASSERT_EQ(publisher.publish(at("p"), "same", "p"), FileWrite::written);
+  publisher.commit();
   const timeval long_ago[2] = {{1000, 0}, {1000, 0}};
   ASSERT_EQ(::utimes(at("p").c_str(), long_ago), 0);
   const ino_t inode = stat_of("p").st_ino;
   Publisher rerun(tree.path("root/"));
-  EXPECT_EQ(rerun.publish(at("p"), "same"), FileWrite::written);
+  EXPECT_EQ(rerun.publish(at("p"), "same", "p"), FileWrite::written);
+  rerun.commit();
   EXPECT_EQ(stat_of("p").st_ino, inode);
   EXPECT_EQ(stat_of("p").st_mtime, 1000);
   ASSERT_EQ(::chmod(at("p").c_str(), 0666), 0);  // someone else could have changed it
-  EXPECT_EQ(rerun.publish(at("p"), "same"), FileWrite::written);
+  EXPECT_EQ(rerun.publish(at("p"), "same", "p"), FileWrite::written);
+  rerun.commit();
   EXPECT_NE(stat_of("p").st_ino, inode);
   EXPECT_EQ(stat_of("p").st_mode & 07777, 0644u);
 }
 
-// A draft a command fills reaches its name whole, or not at all.
-TEST_F(Publishing, DraftsBesideTheirFinalName) {
+// Drafts live in the run's own directory, which no phone can read; a
+// draft reaches its name whole when its batch is committed, or not at all.
+TEST_F(Publishing, DraftsInTheRunsOwnDirectory) {
   tree.write("root/p", "previous");
   Publisher::Draft draft;
   ASSERT_TRUE(publisher.draft(at("p"), draft));
-  EXPECT_EQ(fs::path(draft.temp).parent_path(), fs::path(at("p")).parent_path());
-  EXPECT_EQ(fs::path(draft.temp).filename().string().rfind(".autoprov-", 0), 0u);
+  const fs::path dir = fs::path(draft.temp).parent_path();
+  EXPECT_EQ(dir.parent_path(), fs::path(at("")).parent_path());
+  EXPECT_EQ(dir.filename().string().rfind(".autoprov-", 0), 0u);
+  EXPECT_EQ(fs::status(dir).permissions(), fs::perms::owner_all);
   testing::write_file(draft.temp, "new");
+  ASSERT_EQ(publisher.publish(draft, "p"), FileWrite::written);
   EXPECT_EQ(tree.read("root/p"), "previous");  // a phone fetching now gets the previous file
-  EXPECT_EQ(publisher.publish(draft), FileWrite::written);
+  EXPECT_TRUE(publisher.commit().empty());
   EXPECT_EQ(tree.read("root/p"), "new");
   ASSERT_TRUE(publisher.draft(at("q"), draft));
   publisher.discard(draft);
   ASSERT_TRUE(publisher.draft(at("r"), draft));
-  publisher.discard_drafts();
+  testing::write_file(dir.string() + "/sedAb12Cd", "what a script's sed -i left");
+  ASSERT_EQ(publisher.publish(draft, "r"), FileWrite::written);
+  publisher.abandon();  // the run stops: nothing of its batch or its directory stays
   EXPECT_EQ(tree.list("root"), std::vector<std::string>{"p"});
 }
 
-// At the end: what "rm -rf ROOT//*" removes, less what this run published
-// and the directories on the way to it; in those, dot entries go too.
+// A final name as long as the file system takes is published: the draft's
+// own name is short.
+TEST_F(Publishing, LongestNamePublishes) {
+  const std::string name(255, 'a');
+  ASSERT_EQ(publisher.publish(at(name), "x", name), FileWrite::written);
+  EXPECT_TRUE(publisher.commit().empty());
+  EXPECT_EQ(tree.read("root/" + name), "x");
+}
+
+// A rename that fails is said at the batch's end under the reported name;
+// the file that stood there stays.
+TEST_F(Publishing, FailedRenameIsReportedAndKeepsThePrevious) {
+  ASSERT_EQ(publisher.publish(at("MOCET/M1/x.xml"), "x", "MOCET//M1/x.xml"), FileWrite::written);
+  const std::vector<Publisher::Failure> failures = publisher.commit();  // MOCET/M1 was never made
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].outcome, FileWrite::cannot_open);
+  EXPECT_EQ(failures[0].reported, "MOCET//M1/x.xml");
+  EXPECT_TRUE(tree.list("root").size() <= 1u);  // at most the run's own directory
+}
+
+// At the end: what "rm -rf ROOT//*" removes, less what this run planned and
+// the directories on the way to it; in those, dot entries go too. A file
+// of the plan stays even when its new bytes were never published.
 TEST_F(Publishing, StaleEntriesGoLast) {
-  for (const char* name : {"old.cfg", "MOCET/Old/x.xml", "MOCET/M1/old.xml", "MOCET/M1/.hidden", ".keep", "sed1x2y3"})
+  for (const char* name : {"old.cfg", "MOCET/Old/x.xml", "MOCET/M1/old.xml", "MOCET/M1/.hidden", ".keep", "sed1x2y3",
+                           "failed.cfg"})
     tree.write("root/" + std::string(name), "old");
   tree.mkdir("root/empty");
   fs::create_symlink(tree.path("outside"), at("link"));
-  ASSERT_EQ(publisher.publish(at("MOCET/M1/new.xml"), "new"), FileWrite::written);
-  ASSERT_EQ(publisher.publish(at("new.cfg"), "new"), FileWrite::written);
+  ASSERT_EQ(publisher.publish(at("MOCET/M1/new.xml"), "new", ""), FileWrite::written);
+  ASSERT_EQ(publisher.publish(at("new.cfg"), "new", ""), FileWrite::written);
+  publisher.keep(at("failed.cfg"));
+  EXPECT_TRUE(publisher.commit().empty());
+  const Publisher::Sweep sweep = publisher.finish();
+  EXPECT_EQ(sweep.left.not_removed, 0u);
+  EXPECT_FALSE(sweep.storage_failed);
   EXPECT_EQ(tree.list("root"),
-            (std::vector<std::string>{".keep", "MOCET/", "MOCET/M1/", "MOCET/M1/.hidden", "MOCET/M1/new.xml",
-                                      "MOCET/M1/old.xml", "MOCET/Old/", "MOCET/Old/x.xml", "empty/", "link", "new.cfg",
-                                      "old.cfg", "sed1x2y3"}));
-  const ClearOutcome outcome = publisher.remove_stale();
-  EXPECT_EQ(outcome.not_removed, 0u);
-  EXPECT_EQ(tree.list("root"),
-            (std::vector<std::string>{".keep", "MOCET/", "MOCET/M1/", "MOCET/M1/new.xml", "new.cfg"}));
+            (std::vector<std::string>{".keep", "MOCET/", "MOCET/M1/", "MOCET/M1/new.xml", "failed.cfg", "new.cfg"}));
 }
 
-// A killed run's temporary files go before anything is published; the
-// admin's own dot files stay.
+// A killed run's drafts go in the same sweep, wherever they are: its own
+// directory, and the temporary names of earlier versions beside profiles.
+// The admin's own dot files stay.
 TEST_F(Publishing, LeftoversOfAKilledRunGo) {
-  for (const char* name : {".autoprov-12-0-p", "MOCET/M1/.autoprov-12-3-x.xml", ".keep", "p"})
+  for (const char* name : {".autoprov-12-0-p", "MOCET/M1/.autoprov-12-3-x.xml", ".autoprov-Ab12Cd/3", ".keep", "p"})
     tree.write("root/" + std::string(name), "x");
-  EXPECT_EQ(publisher.remove_leftovers().not_removed, 0u);
+  publisher.keep(at("p"));
+  publisher.keep(at("MOCET/M1/x.xml"));
+  EXPECT_EQ(publisher.finish().left.not_removed, 0u);
   EXPECT_EQ(tree.list("root"), (std::vector<std::string>{".keep", "MOCET/", "MOCET/M1/", "p"}));
 }
 
 // Before a command makes a model directory: a file or symlink the previous
-// run left in its way goes, one this run published stays.
+// run left in its way goes, one this run planned stays.
 TEST_F(Publishing, TheWayToAModelDirectory) {
   tree.write("root/MOCET", "old file");
   fs::create_symlink("/etc", at("Cisco"));
   publisher.clear_way_to(at("MOCET/M1"));
   publisher.clear_way_to(at("Cisco/SPA"));
   EXPECT_TRUE(tree.list("root").empty());
-  ASSERT_EQ(publisher.publish(at("HOUSE"), "this run's"), FileWrite::written);
+  tree.write("root/HOUSE", "this run's");
+  publisher.keep(at("HOUSE"));
   publisher.clear_way_to(at("HOUSE/M1"));
   EXPECT_EQ(tree.read("root/HOUSE"), "this run's");
 }

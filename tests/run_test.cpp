@@ -75,7 +75,7 @@ TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
 }
 
 // A phone without its profile fails the run wherever it stands in the
-// list; a script that ran and failed has said so and does not.
+// list, also when its script ran and failed (it has said so).
 TEST_F(Run, ExitStatusFailsWhenAnyPhoneHasNoProfile) {
   pbx.tree.write(
       "etc/asterisk/phones.conf",
@@ -91,7 +91,7 @@ TEST_F(Run, ExitStatusFailsWhenAnyPhoneHasNoProfile) {
   pbx.shell.fake_status = 256;
   pbx.tree.write("etc/asterisk/phones.conf",
                  "[1]\nmanufacturer=mocet\nphonetype=IP3062\nphonemac=0019f3000011\n[2]\nmanufacturer=nobody\n");
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), -1);
   EXPECT_NE(pbx.output().find("Creating directory failed!\n"), std::string::npos);
 }
 
@@ -305,14 +305,23 @@ TEST(Binary, SecondRunWaitsForTheFirst) {
   EXPECT_EQ(staged.tree.read("stderr"), "");  // nobody is looking: it waits silently
 }
 
-// No lock file can be made: the run goes on without it and says so.
-TEST(Binary, RunWithoutALockFileSaysSo) {
-  StagedPbx staged;
-  staged.tree.write("run", "a file where the lock's directory goes");
-  EXPECT_EQ(staged.run("> /dev/null 2> " + staged.tree.path("stderr")), 0);
-  staged.expect_provisioned();
-  EXPECT_EQ(staged.tree.read("stderr"), "autoprov: cannot make " + staged.tree.root() +
-                                            "/run/autoprov.lock (Not a directory); running without the lock\n");
+// No lock, no run: where the lock cannot be taken (no directory for it, a
+// directory with entries at its path) nothing changes, and one line says
+// what to do.
+TEST(Binary, NoRunWithoutTheLock) {
+  for (const char* in_the_way : {"run", "run/autoprov.lock/entry"}) {
+    StagedPbx staged;
+    staged.tree.write(in_the_way, "in the way");
+    EXPECT_EQ(staged.run("> " + staged.tree.path("stdout") + " 2>&1"), 255) << in_the_way;
+    const std::string lock = staged.tree.root() + "/run/autoprov.lock";
+    const std::string reason = std::string(in_the_way) == "run" ? "Not a directory" : "Directory not empty";
+    EXPECT_EQ(staged.tree.read("stdout"), "cannot take the run lock " + lock + " (" + reason +
+                                              "),nothing changed; make " + staged.tree.root() +
+                                              "/run/ writable and remove what stands at " + lock +
+                                              ", then run again.\n");
+    EXPECT_EQ(staged.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
+    EXPECT_EQ(staged.tree.read(in_the_way), "in the way");
+  }
 }
 
 // Where a person looks (a terminal) a run shows its progress and ends with

@@ -70,7 +70,7 @@ class TimezoneSync : public ::testing::Test {
     p.phonetype = phonetype;
     p.phonemac = "001122AABBCC";
     p.l1exten = "201";
-    return auto_phone_config(p, pbx.context);
+    return pbx.provision(p);
   }
   testing::FakePbx pbx;
 };
@@ -221,9 +221,9 @@ TEST_F(TimezoneSync, TraceLinesFollowTheToolsOwnLinesInOrder) {
   pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
   PhoneRecord unknown;
   unknown.manufacturer = "nobody";
-  auto_phone_config(unknown, pbx.context);
+  pbx.provision(unknown);
   provision("Q50");
-  auto_phone_config(unknown, pbx.context);
+  pbx.provision(unknown);
   const std::string refusal =
       "Your phone manufacturer 'nobody' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,mocet,cisco,"
       "hanlong,lava,fanvil. please check it\n";
@@ -253,7 +253,7 @@ TEST_F(TimezoneSync, ValuesHoldingTimeZoneArriveAsTypedAndTheLineIsStillSynchron
         p.phonemac = "001122AABBCC";
         p.l1exten = "201";
         p.*field = value;
-        EXPECT_EQ(auto_phone_config(p, pbx.context), 0);
+        EXPECT_EQ(pbx.provision(p), 0);
         const bool quarter_hours = std::string(phonetype) == "Q59";
         const std::string synced = quarter_hours ? "001122aabbcc.cfg" : "001122aabbcc";
         const std::string kept = quarter_hours ? "001122aabbcc" : "001122aabbcc.cfg";

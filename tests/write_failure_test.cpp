@@ -70,24 +70,25 @@ TEST_F(WriteFailure, FailedCopyIsReportedAndRemoved) {
   EXPECT_EQ(pbx.output(), line + line);
 }
 
-// The scripts' own work fails: a file this run published where the model
+// The scripts' own work fails: a file this run planned where the model
 // directory must be, a full flash under the copy of a Lava template larger
-// than the script.
+// than the script, a missing template. The phone has no profile: it fails.
 TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
-  ASSERT_EQ(pbx.publisher.publish(tftp_path("MOCET"), ""), FileWrite::written);
-  ASSERT_EQ(pbx.publisher.publish(tftp_path("Cisco"), ""), FileWrite::written);
+  planned_file("MOCET");
+  planned_file("Cisco");
   const PhoneRecord lava = phone("Lava telecom", "LV-2SB(-P)");
-  const std::string target = tftp_path(".autoprov-1-1-cfg001122aabbcc.xml");
+  const std::string target = tftp_path(".autoprov-Ab12Cd/0");
   const std::size_t room = lava_patch_script(pbx.paths, "LV-2SB(-P)", target, lava, pbx.settings).size() + 200;
   pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", "<P34 x/>\n" + std::string(2 * room, ' ') + "\n");
-  EXPECT_EQ(provision(phone("mocet", "M1")), 0);
-  EXPECT_EQ(provision(phone("cisco", "SPA504G")), 0);
-  EXPECT_EQ(provision_on_full_flash(lava, room), 0);
-  EXPECT_EQ(pbx.output(), "Creating directory failed!\nConfig_file is not conbined!\nCan not creat the config file.\n");
+  EXPECT_EQ(provision(phone("mocet", "M1")), -1);
+  EXPECT_EQ(provision(phone("cisco", "SPA504G")), -1);
+  EXPECT_EQ(provision_on_full_flash(lava, room), -1);
+  std::filesystem::remove(pbx.tree.path("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)"));
+  pbx.clear_output();
+  EXPECT_EQ(provision(lava), -1);
+  EXPECT_EQ(pbx.output(), "Can not creat the config file.\n");
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco", "MOCET"}));
-  EXPECT_EQ(pbx.tree.list("etc"),
-            (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
-                                      "asterisk/autoPro_cfg/lava/LV-2SB(-P)"}));
+  EXPECT_EQ(pbx.tree.list("etc"), (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/"}));
 }
 
 // A command that cannot be started at all (no /bin/sh, no process left)
@@ -95,7 +96,7 @@ TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
 TEST_F(WriteFailure, CommandThatCannotStartIsReported) {
   pbx.shell.execute = false;
   pbx.shell.fake_status = Shell::kNotStarted;
-  EXPECT_EQ(provision(phone("mocet", "M1")), 0);
+  EXPECT_EQ(provision(phone("mocet", "M1")), -1);
   const std::string script = pbx.tree.root() + "/etc/mocet_tmp";
   EXPECT_EQ(pbx.output(), "cannot start the command chmod 700 " + script + ";" + script +
                               ",please check.\nCreating directory failed!\n");

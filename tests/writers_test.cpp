@@ -64,8 +64,7 @@ class ToolWrittenFamily : public EveryFamily {};
 
 TEST_P(ToolWrittenFamily, ProfileThatCannotBeCreatedIsReported) {
   const std::string profile = testing::files_of(GetParam()).front();
-  pbx.tree.mkdir("srv/tftpboot/" + profile);
-  ASSERT_EQ(pbx.publisher.publish(tftp_path(profile + "/other"), "x"), FileWrite::written);
+  planned_directory(profile);
   EXPECT_EQ(provision(standard_phone()), -1);
   EXPECT_EQ(pbx.output(), "cannot open " + tftp_root() + GetParam().reported + " file,please check.\n");
   EXPECT_FALSE(fs::exists(pbx.tree.path("etc/talvo_tmp")));

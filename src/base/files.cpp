@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/tree.h"
+
 namespace autoprov {
 
 namespace {
@@ -140,24 +142,110 @@ bool exists_but_not_regular(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-RunLock::RunLock(const std::string& path) {
+namespace {
+
+std::string parent_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) (void)::mkdir(path.substr(0, slash).c_str(), 0755);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  error_ = fd_ < 0 ? errno : 0;
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-RunLock::~RunLock() {
+bool is_mount_point(const std::string& path) {
+  const MountPoints mounts = MountPoints::below(parent_of(path));
+  return mounts.is_mount_point(path.substr(path.rfind('/') + 1));
+}
+
+bool is_lock_file(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600 && st.st_nlink == 1;
+}
+
+// Enough for any number of runs racing to replace the same wrong file.
+constexpr int kLockAttempts = 16;
+
+}  // namespace
+
+RunLock::~RunLock() { close_file(); }
+
+void RunLock::close_file() {
   if (fd_ >= 0) (void)::close(fd_);
+  fd_ = -1;
 }
 
-bool RunLock::try_take() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-
-bool RunLock::take(const std::function<bool()>& go_on) {
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR || !go_on()) return false;
+bool RunLock::replace_what_stands_there(bool directory) {
+  if (is_mount_point(path_)) {
+    error_ = EBUSY;
+    return false;
   }
-  return true;
+  if (::unlinkat(AT_FDCWD, path_.c_str(), directory ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT) return true;
+  error_ = errno;
+  return false;
+}
+
+bool RunLock::open_lock_file() {
+  constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0) {
+      if (errno != ENOENT) break;
+      (void)::mkdir(parent_of(path_).c_str(), 0755);
+      fd_ = ::open(path_.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
+      if (fd_ >= 0 && ::fchmod(fd_, 0600) == 0) return true;
+      if (fd_ < 0 && errno == EEXIST) continue;
+      break;
+    }
+    if (!is_lock_file(st) || is_mount_point(path_)) {
+      if (!replace_what_stands_there(S_ISDIR(st.st_mode))) return false;
+      continue;
+    }
+    fd_ = ::open(path_.c_str(), kOpen);
+    struct stat opened {};
+    if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
+        is_lock_file(opened))
+      return true;
+    if (fd_ < 0) break;
+    close_file();
+  }
+  error_ = errno != 0 ? errno : EAGAIN;
+  close_file();
+  return false;
+}
+
+// The path still names the file this run locked: another run that replaced
+// it meanwhile locks the new one, so each run starts over until both agree.
+bool RunLock::still_named() const {
+  struct stat named {};
+  struct stat locked {};
+  return ::lstat(path_.c_str(), &named) == 0 && ::fstat(fd_, &locked) == 0 && named.st_ino == locked.st_ino &&
+         named.st_dev == locked.st_dev && is_lock_file(named);
+}
+
+bool RunLock::take(const std::function<bool()>& waiting, const std::function<bool()>& go_on) {
+  bool told = false;
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    error_ = 0;
+    if (!open_lock_file()) return false;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) {
+        error_ = errno;
+        close_file();
+        return false;
+      }
+      if (!told && !waiting()) {
+        close_file();
+        return false;
+      }
+      told = true;
+      while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR || !go_on()) {
+          close_file();
+          return false;
+        }
+      }
+    }
+    if (still_named()) return true;
+    close_file();
+  }
+  error_ = EAGAIN;
+  return false;
 }
 
 }  // namespace autoprov

@@ -44,26 +44,32 @@ bool is_regular_file(const std::string& path);
 // or could not read.
 bool exists_but_not_regular(const std::string& path);
 
-// The run lock: an exclusive flock(2) on a file only root can open
-// (mode 0600, never through a symlink; its directory is made when
-// missing), so no other user can hold a run back.
+// The run lock: an exclusive flock(2) on a file only root can open. Only a
+// regular file of the tool's user, mode 0600, of one name, is locked;
+// anything else at the path (a symlink, another user's file, a FIFO, an
+// empty directory) is replaced first, so no other user can hold runs back.
+// A mount point or a directory with entries there means no lock.
 class RunLock {
  public:
-  explicit RunLock(const std::string& path);
+  explicit RunLock(std::string path) : path_(std::move(path)) {}
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
   ~RunLock();
 
-  // False when no lock file could be made; error() says why.
-  bool made() const { return fd_ >= 0; }
+  // Takes the lock, waiting while another run holds it: `waiting` is told
+  // once, and says whether to wait. A signal that interrupts the wait ends
+  // it unless `go_on` says to wait on. False when the lock cannot be taken
+  // (error() says why) or the wait was ended.
+  bool take(const std::function<bool()>& waiting, const std::function<bool()>& go_on);
   int error() const { return error_; }
-  // Takes the lock if no one holds it.
-  bool try_take();
-  // Waits for the lock; a signal that interrupts the wait ends it unless
-  // `go_on` says to wait on.
-  bool take(const std::function<bool()>& go_on);
 
  private:
+  bool open_lock_file();
+  bool replace_what_stands_there(bool directory);
+  bool still_named() const;
+  void close_file();
+
+  std::string path_;
   int fd_ = -1;
   int error_ = 0;
 };

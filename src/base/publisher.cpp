@@ -1,6 +1,7 @@
 #include "base/publisher.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@ namespace {
 
 std::string_view last_component(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
+bool has_prefix(std::string_view name, std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; }
+
 // FNV-1a: quick, and spread well enough for names of files.
 std::uint64_t hash_of(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ULL;
@@ -20,110 +23,108 @@ std::uint64_t hash_of(std::string_view text) {
   return hash;
 }
 
+// Everything below `dir` and `dir` itself go (never into a mount).
+void remove_tree(const std::string& dir) {
+  (void)clear_directory(dir, [](std::string_view, bool) { return Keep::nothing; });
+  (void)::rmdir(dir.c_str());
+}
+
 }  // namespace
 
 Publisher::Publisher(std::string root) : root_(std::move(root)) {}
+
+Publisher::~Publisher() { abandon(); }
 
 std::string Publisher::relative(const std::string& path) const {
   std::string out;
   out.reserve(path.size() - root_.size());
   for (std::size_t i = root_.size(); i < path.size(); ++i)
     if (path[i] != '/' || (!out.empty() && out.back() != '/')) out += path[i];
+  if (!out.empty() && out.back() == '/') out.pop_back();
   return out;
 }
 
-bool Publisher::ours(const std::string& relative_path) const {
-  return is_published(relative_path) || on_the_way_.count(relative_path) != 0;
+const MountPoints& Publisher::mounts() const {
+  if (!mounts_read_) mounts_ = MountPoints::below(root_);
+  mounts_read_ = true;
+  return mounts_;
 }
 
-bool Publisher::is_published(std::string_view relative_path) const {
+bool Publisher::blocked(const std::string& path) const { return mounts().holds(relative(path)); }
+
+bool Publisher::is_planned(std::string_view relative_path) const {
   if (!sorted_) {
-    std::sort(published_.begin(), published_.end());
-    published_.erase(std::unique(published_.begin(), published_.end()), published_.end());
+    std::sort(planned_.begin(), planned_.end());
+    planned_.erase(std::unique(planned_.begin(), planned_.end()), planned_.end());
     sorted_ = true;
   }
-  return std::binary_search(published_.begin(), published_.end(), hash_of(relative_path));
+  return std::binary_search(planned_.begin(), planned_.end(), hash_of(relative_path));
 }
 
-std::string Publisher::temp_name(const std::string& final) {
-  const std::size_t slash = final.rfind('/');
-  return final.substr(0, slash + 1) + std::string(kPrefix) + std::to_string(::getpid()) + "-" +
-         std::to_string(next_++) + "-" + final.substr(slash + 1);
+bool Publisher::on_the_way(const std::string& relative_path) const { return on_the_way_.count(relative_path) != 0; }
+
+void Publisher::keep(const std::string& final) {
+  const std::string path = relative(final);
+  planned_.push_back(hash_of(path));
+  sorted_ = false;
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    on_the_way_.insert(path.substr(0, slash));
 }
 
-FileWrite Publisher::create(const std::string& final, std::string_view text, Draft& draft) {
-  draft = {final, temp_name(final)};
-  const FileWrite written = write_new_file(draft.temp, text);
-  if (written == FileWrite::written) drafts_.insert(draft.temp);
-  return written;
+// The run's drafts live together, where no phone can fetch them, on the
+// file system of the profiles, so that a rename publishes them.
+bool Publisher::make_drafts_dir() {
+  if (!drafts_dir_.empty()) return true;
+  std::string dir = root_ + std::string(kPrefix) + "XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) return false;
+  drafts_dir_ = dir + "/";
+  return true;
 }
 
 FileWrite Publisher::draft(const std::string& final, std::string_view text, Draft& draft) {
-  // A directory this run made stands where the file goes: it stays, and
+  if (blocked(final)) return FileWrite::cannot_open;
+  // A directory this run needs stands where the file goes: it stays, and
   // the commands that would fill the draft need not run.
   struct stat st {};
-  if (::lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ours(relative(final))) return FileWrite::cannot_open;
-  return create(final, text, draft);
+  if (::lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && on_the_way(relative(final)))
+    return FileWrite::cannot_open;
+  if (!make_drafts_dir()) return FileWrite::cannot_open;
+  draft = {final, drafts_dir_ + std::to_string(next_++)};
+  return write_new_file(draft.temp, text);
 }
 
 bool Publisher::draft(const std::string& final, Draft& draft) {
   return this->draft(final, "", draft) == FileWrite::written;
 }
 
-void Publisher::discard(const Draft& draft) {
-  (void)::unlink(draft.temp.c_str());
-  drafts_.erase(draft.temp);
-}
+void Publisher::discard(const Draft& draft) { (void)::unlink(draft.temp.c_str()); }
 
-void Publisher::record(const std::string& final) {
-  const std::string path = relative(final);
-  published_.push_back(hash_of(path));
-  sorted_ = false;
-  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-    on_the_way_.insert(path.substr(0, slash));
-}
-
-// A directory the previous run left where a file goes is taken away; one
-// this run made or needs stays.
-bool Publisher::make_way_for(const std::string& final) {
-  struct stat st {};
-  if (::lstat(final.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ours(relative(final))) return false;
-  (void)clear_directory(final, [](std::string_view, bool) { return Keep::nothing; });
-  return ::rmdir(final.c_str()) == 0;
-}
-
-// rename() replaces a file or a symlink at the final path without
-// following it; a directory the previous run left there goes first.
-FileWrite Publisher::place(const Draft& draft) {
-  const bool placed = ::rename(draft.temp.c_str(), draft.final.c_str()) == 0 ||
-                      (make_way_for(draft.final) && ::rename(draft.temp.c_str(), draft.final.c_str()) == 0);
-  if (!placed) {
-    discard(draft);
-    return FileWrite::cannot_open;
-  }
-  drafts_.erase(draft.temp);
-  record(draft.final);
+FileWrite Publisher::enqueue(const Draft& draft, const std::string& reported) {
+  if (batch_.empty()) batch_opened_ = std::chrono::steady_clock::now();
+  batch_.push_back({draft.temp, draft.final, reported});
+  keep(draft.final);
   return FileWrite::written;
 }
 
-FileWrite Publisher::publish(const Draft& draft) {
+FileWrite Publisher::publish(const Draft& draft, const std::string& reported) {
   std::string text;
   if (read_whole_file(draft.temp, text) && file_holds(draft.final, text)) {
     discard(draft);  // the same bytes are there: the phone keeps them
-    record(draft.final);
+    keep(draft.final);
     return FileWrite::written;
   }
-  return place(draft);
+  return enqueue(draft, reported);
 }
 
-FileWrite Publisher::publish(const std::string& final, std::string_view text) {
+FileWrite Publisher::publish(const std::string& final, std::string_view text, const std::string& reported) {
+  if (blocked(final)) return FileWrite::cannot_open;
   if (file_holds(final, text)) {
-    record(final);
+    keep(final);
     return FileWrite::written;
   }
   Draft draft;
-  const FileWrite written = create(final, text, draft);
-  return written == FileWrite::written ? place(draft) : written;
+  const FileWrite written = this->draft(final, text, draft);
+  return written == FileWrite::written ? enqueue(draft, reported) : written;
 }
 
 void Publisher::clear_way_to(const std::string& dir) {
@@ -132,38 +133,96 @@ void Publisher::clear_way_to(const std::string& dir) {
     const std::string step = path.substr(0, end);
     const std::string full = root_ + step;
     struct stat st {};
-    if (!ours(step) && ::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) (void)::unlink(full.c_str());
-    if (!is_published(step)) on_the_way_.insert(step);
+    if (!mounts().is_mount_point(step) && !is_planned(step) && !on_the_way(step) && ::lstat(full.c_str(), &st) == 0 &&
+        !S_ISDIR(st.st_mode))
+      (void)::unlink(full.c_str());
+    if (!is_planned(step)) on_the_way_.insert(step);
     if (end == std::string::npos) return;
   }
 }
 
-ClearOutcome Publisher::remove_leftovers() const {
-  return clear_directory(root_, [](std::string_view relative, bool directory) {
-    if (last_component(relative).substr(0, kPrefix.size()) == kPrefix) return Keep::nothing;
-    return directory ? Keep::contents : Keep::entry;
-  });
+bool Publisher::batch_due() const {
+  return batch_.size() >= kBatchDrafts ||
+         (!batch_.empty() && std::chrono::steady_clock::now() - batch_opened_ >= kBatchTime);
 }
 
-ClearOutcome Publisher::remove_stale() const {
-  return clear_directory(root_, [this](std::string_view relative, bool directory) {
-    if (relative.find('/') == std::string_view::npos && relative.front() == '.') return Keep::entry;
-    if (is_published(relative)) return Keep::entry;
-    if (directory && on_the_way_.find(relative) != on_the_way_.end()) return Keep::contents;
-    return Keep::nothing;
-  });
+// A directory the previous run left where a file goes is taken away; one
+// this run needs, or a mount point, stays.
+bool Publisher::make_way_for(const std::string& final) const {
+  struct stat st {};
+  const std::string path = relative(final);
+  if (::lstat(final.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || on_the_way(path) || !mounts().known() ||
+      mounts().holds(path))
+    return false;
+  (void)clear_directory(final, [](std::string_view, bool) { return Keep::nothing; });
+  return ::rmdir(final.c_str()) == 0;
 }
 
-void Publisher::discard_drafts() {
-  for (const std::string& temp : drafts_) (void)::unlink(temp.c_str());
-  drafts_.clear();
+// rename() replaces a file or a symlink at the final path without
+// following it; a directory the previous run left there goes first.
+bool Publisher::place(const Queued& queued) const {
+  if (::rename(queued.temp.c_str(), queued.final.c_str()) == 0) return true;
+  return make_way_for(queued.final) && ::rename(queued.temp.c_str(), queued.final.c_str()) == 0;
 }
 
-void Publisher::sync() const {
+std::vector<Publisher::Failure> Publisher::commit() {
+  std::vector<Failure> failures;
+  if (batch_.empty()) return failures;
+  // The bytes first: a name never points at data the storage does not hold.
+  const bool durable = sync();
+  for (const Queued& queued : batch_) {
+    if (durable && place(queued)) continue;
+    (void)::unlink(queued.temp.c_str());
+    failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, queued.final, queued.reported});
+  }
+  renamed_ = renamed_ || durable;
+  batch_.clear();
+  return failures;
+}
+
+Publisher::Sweep Publisher::finish() {
+  Sweep sweep;
+  if (renamed_ && !sync()) {
+    sweep.storage_failed = true;
+    return sweep;
+  }
+  renamed_ = false;
+  if (!mounts().known()) {
+    sweep.mounts_unknown = true;
+    return sweep;
+  }
+  // What "rm -rf ROOT//*" removes, less what this run plans and the
+  // directories on its way; a killed run's drafts (and this run's emptied
+  // directory) go wherever they are.
+  sweep.left = clear_directory(
+      root_,
+      [this](std::string_view relative, bool directory) {
+        if (is_planned(relative)) return Keep::entry;
+        if (directory && on_the_way_.find(relative) != on_the_way_.end()) return Keep::contents;
+        if (has_prefix(last_component(relative), kPrefix)) return Keep::nothing;
+        if (relative.find('/') == std::string_view::npos && relative.front() == '.') return Keep::entry;
+        return Keep::nothing;
+      },
+      mounts());
+  drafts_dir_.clear();
+  if (sweep.left.removed > 0 && !sync()) sweep.storage_failed = true;
+  return sweep;
+}
+
+void Publisher::abandon() {
+  for (const Queued& queued : batch_) (void)::unlink(queued.temp.c_str());
+  batch_.clear();
+  if (drafts_dir_.empty()) return;
+  remove_tree(drafts_dir_);
+  drafts_dir_.clear();
+}
+
+bool Publisher::sync() const {
   const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::syncfs(fd);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
   (void)::close(fd);
+  return synced;
 }
 
 }  // namespace autoprov

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -11,75 +12,119 @@
 
 namespace autoprov {
 
-// Brings files into the TFTP root so that a phone, fetching at any moment,
-// finds either the previous file or the new one, whole: each file is built
-// under a temporary name in its final directory and reaches its final name
-// with one rename. A file whose bytes are already there is left untouched.
-// What the previous run left and this one does not publish goes last, and
-// only when the run finishes.
+// Brings files into the TFTP root so that a phone, fetching at any moment
+// and after a power cut, finds either the previous file or the new one,
+// whole. Each new file is built in the run's own directory inside the root
+// (mode 0700, so no phone sees a draft, and whatever a script's sed leaves
+// there goes with it). Drafts are published in batches: their bytes reach
+// the storage first, then each reaches its final name with one rename. A
+// file whose bytes are already there is left untouched. What the previous
+// run left and this one does not plan goes last, once the new tree is on
+// the storage, and only when the run finishes.
 class Publisher {
  public:
-  // Temporary names begin with this, so a killed run's leftovers are known.
+  // The run's own directory, and what earlier versions left beside the
+  // profiles, begin with this: a killed run's leftovers are known by it.
   static constexpr std::string_view kPrefix = ".autoprov-";
+  // A batch closes after this many drafts or this long after its first.
+  static constexpr std::size_t kBatchDrafts = 512;
+  static constexpr std::chrono::milliseconds kBatchTime{1000};
 
   explicit Publisher(std::string root);  // the TFTP root, ending with '/'
+  Publisher(const Publisher&) = delete;
+  Publisher& operator=(const Publisher&) = delete;
+  ~Publisher();
 
-  // A temporary file beside its final path, new and empty, that a command
-  // may fill before it is published.
+  // A new, empty file in the run's directory that a command may fill
+  // before it is published as `final`.
   struct Draft {
     std::string final;
     std::string temp;
   };
-  // False when no temporary file can be made there.
+  // False when no draft can be made for `final`.
   bool draft(const std::string& final, Draft& draft);
   // A draft that already holds `text`; cannot_write when it could not be
-  // written whole (then there is no draft).
+  // written whole (then there is no draft), cannot_open when `final` cannot
+  // be had (a mount point on its way, a directory this run needs there).
   FileWrite draft(const std::string& final, std::string_view text, Draft& draft);
-  // The draft's bytes reach its final path (or are dropped when the same
-  // bytes are already published there). cannot_open when the final path
-  // is held by something this run made itself, or the rename fails.
-  FileWrite publish(const Draft& draft);
+  // The draft joins the batch (or is dropped when its bytes are already
+  // published there). A failure found when the batch is renamed is given
+  // under `reported`.
+  FileWrite publish(const Draft& draft, const std::string& reported);
   void discard(const Draft& draft);
 
-  // `text` reaches `final` whole, unless those bytes are already there.
-  FileWrite publish(const std::string& final, std::string_view text);
+  // `text` is to reach `final` whole, unless those bytes are already there.
+  FileWrite publish(const std::string& final, std::string_view text, const std::string& reported);
+
+  // A file of this run's plan: the sweep spares it (and the directories on
+  // its way) whether or not its new bytes could be published.
+  void keep(const std::string& final);
+  // True when a mount point stands at `path` or on its way below the root:
+  // nothing is published there.
+  bool blocked(const std::string& path) const;
 
   // Before a command makes the directory `dir` (with mkdir -p): what the
   // previous run left in its way (a file, a symlink) goes; anything this
-  // run published there stays. The directory then counts as this run's.
+  // run planned there stays. The directory then counts as this run's.
   void clear_way_to(const std::string& dir);
 
-  // What a killed run left: temporary files of the tool's own.
-  ClearOutcome remove_leftovers() const;
-  // What "rm -rf ROOT//*" removes that this run did not publish and that
-  // is no directory on the way to what it published.
-  ClearOutcome remove_stale() const;
-  // The drafts still open, when the run is stopped.
-  void discard_drafts();
-  // What was published is on the storage.
-  void sync() const;
+  // A file of a batch that did not reach its final name.
+  struct Failure {
+    FileWrite outcome;  // cannot_write: its bytes could not be made durable
+    std::string final;
+    std::string reported;
+  };
+  bool batch_due() const;
+  // The batch's bytes on the storage, then its renames. When the storage
+  // fails, no draft of the batch is published.
+  std::vector<Failure> commit();
+
+  // After the last batch: the renames on the storage, then the sweep, then
+  // the sweep on the storage.
+  struct Sweep {
+    ClearOutcome left;             // what stayed that should have gone
+    bool mounts_unknown = false;  // mount points cannot be listed: nothing was removed
+    bool storage_failed = false;  // a sync failed: nothing stale was removed, or its removal is not durable
+  };
+  Sweep finish();
+  // A run that does not finish: the drafts not yet in a batch and the
+  // run's directory go; nothing stale does.
+  void abandon();
+  // Everything written so far is on the storage.
+  bool sync() const;
 
  private:
+  struct Queued {
+    std::string temp;
+    std::string final;
+    std::string reported;
+  };
+
   // Below the root, one slash between names ("MOCET//x.xml" is MOCET/x.xml).
   std::string relative(const std::string& path) const;
-  bool ours(const std::string& relative_path) const;
-  void record(const std::string& final);
-  bool make_way_for(const std::string& final);
-  std::string temp_name(const std::string& final);
-  FileWrite create(const std::string& final, std::string_view text, Draft& draft);
-  FileWrite place(const Draft& draft);
+  bool on_the_way(const std::string& relative_path) const;
+  bool make_drafts_dir();
+  bool make_way_for(const std::string& final) const;
+  bool place(const Queued& queued) const;
+  FileWrite enqueue(const Draft& draft, const std::string& reported);
+  const MountPoints& mounts() const;
 
-  // What this run published is kept as 64-bit hashes of the paths below the
+  // What this run plans is kept as 64-bit hashes of the paths below the
   // root: 8 bytes a file, however long its name, so memory stays small for
   // any number of phones. (Two paths of one hash would keep a stale file;
   // with 2^64 values that does not happen.)
-  bool is_published(std::string_view relative_path) const;
+  bool is_planned(std::string_view relative_path) const;
 
   std::string root_;
-  mutable std::vector<std::uint64_t> published_;  // sorted when `sorted_`
+  std::string drafts_dir_;  // the run's own directory, with its final '/'; empty until the first draft
+  mutable std::vector<std::uint64_t> planned_;  // sorted when `sorted_`
   mutable bool sorted_ = true;
   std::set<std::string, std::less<>> on_the_way_;  // directories below the root (a few model directories)
-  std::set<std::string> drafts_;                   // temporary files not yet published
+  std::vector<Queued> batch_;
+  std::chrono::steady_clock::time_point batch_opened_;
+  bool renamed_ = false;  // renames not yet on the storage
+  mutable bool mounts_read_ = false;
+  mutable MountPoints mounts_;
   unsigned long next_ = 0;
 };
 

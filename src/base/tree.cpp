@@ -43,44 +43,67 @@ bool mount_of(int dir, const char* name, Mount& mount) {
   return true;
 }
 
-// The mount points below `dir` as the kernel lists them: a bind mount of
-// the same file system is found here even where no mount id is to be had
-// (older kernels, an emulator).
-std::set<std::string> mount_points_below(const std::string& dir) {
-  std::set<std::string> points;
+// One mount point as /proc/self/mountinfo writes it (the fifth field):
+// blanks and backslashes are octal escapes.
+std::string unescaped_mount_point(std::string_view line) {
+  for (int field = 0; field < 4 && !line.empty(); ++field) line.remove_prefix(std::min(line.size(), line.find(' ') + 1));
+  std::string point;
+  for (std::size_t i = 0; i < line.size() && line[i] != ' ' && line[i] != '\n'; ++i) {
+    if (line[i] == '\\' && i + 3 < line.size()) {
+      int code = 0;
+      for (std::size_t d = 1; d <= 3; ++d) code = code * 8 + (line[i + d] - '0');
+      point += static_cast<char>(code);
+      i += 3;
+    } else {
+      point += line[i];
+    }
+  }
+  return point;
+}
+
+}  // namespace
+
+// A bind mount of the same file system is found here even where no mount
+// id is to be had (older kernels, an emulator).
+MountPoints MountPoints::below(const std::string& dir) {
+  MountPoints mounts;
   std::FILE* info = std::fopen("/proc/self/mountinfo", "re");
-  if (!info) return points;
+  if (!info) {
+    mounts.known_ = false;
+    return mounts;
+  }
+  char* resolved = ::realpath(dir.c_str(), nullptr);
+  std::string base = resolved ? resolved : dir;
+  std::free(resolved);
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  base += '/';
   char* line = nullptr;
   std::size_t capacity = 0;
   while (::getline(&line, &capacity, info) > 0) {
-    // "id parent major:minor root mount-point ...": the fifth field, with
-    // blanks and backslashes written as octal escapes.
-    std::string_view rest = line;
-    for (int field = 0; field < 4 && !rest.empty(); ++field)
-      rest.remove_prefix(std::min(rest.size(), rest.find(' ') + 1));
-    std::string point;
-    for (std::size_t i = 0; i < rest.size() && rest[i] != ' '; ++i) {
-      if (rest[i] == '\\' && i + 3 < rest.size()) {
-        int code = 0;
-        for (std::size_t d = 1; d <= 3; ++d) code = code * 8 + (rest[i + d] - '0');
-        point += static_cast<char>(code);
-        i += 3;
-      } else {
-        point += rest[i];
-      }
-    }
-    if (point.size() > dir.size() && point.compare(0, dir.size(), dir) == 0) points.insert(point);
+    const std::string point = unescaped_mount_point(line);
+    if (point.size() > base.size() && point.compare(0, base.size(), base) == 0)
+      mounts.points_.insert(point.substr(base.size()));
   }
   std::free(line);
   (void)std::fclose(info);
-  return points;
+  return mounts;
 }
+
+bool MountPoints::holds(std::string_view relative) const {
+  if (points_.empty()) return false;
+  for (std::size_t slash = relative.find('/');; slash = relative.find('/', slash + 1)) {
+    if (points_.count(relative.substr(0, slash)) != 0) return true;
+    if (slash == std::string_view::npos) return false;
+  }
+}
+
+namespace {
 
 struct Clearing {
   const KeepRule& keep;
   std::size_t prefix;  // of the shown path: what the rule does not see
   Mount root;
-  std::set<std::string> mount_points;
+  const MountPoints& mounts;
   ClearOutcome outcome;
 };
 
@@ -102,29 +125,43 @@ bool is_directory(int parent, const char* name, unsigned char type) {
 // it away afterwards. A directory on another mount is left alone.
 void clear_subdirectory(int parent, const char* name, std::string& shown, bool remove, Clearing& clearing) {
   Mount mount;
-  if (!mount_of(parent, name, mount) || !(mount == clearing.root) || clearing.mount_points.count(shown) != 0)
-    return not_removed(clearing, shown);
+  if (!mount_of(parent, name, mount) || !(mount == clearing.root)) return not_removed(clearing, shown);
   const int sub = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (sub >= 0) {
     shown.push_back('/');
     clear_entries(sub, shown, clearing);
     shown.pop_back();
   }
-  if (!remove || ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return;
-  not_removed(clearing, shown);
+  if (!remove) return;
+  if (::unlinkat(parent, name, AT_REMOVEDIR) == 0) {
+    ++clearing.outcome.removed;
+    return;
+  }
+  if (errno != ENOENT) not_removed(clearing, shown);
 }
 
 void judge_entry(int parent, const char* name, unsigned char type, std::string& shown, Clearing& clearing) {
   const bool directory = is_directory(parent, name, type);
   const std::string_view relative = std::string_view(shown).substr(clearing.prefix);
-  switch (clearing.keep(relative, directory)) {
+  const Keep keep = clearing.keep(relative, directory);
+  if (keep == Keep::entry) return;
+  // A mount point is neither removed nor entered, whatever it holds; it is
+  // reported only when it should have gone.
+  if (clearing.mounts.is_mount_point(relative)) {
+    if (keep == Keep::nothing) not_removed(clearing, shown);
+    return;
+  }
+  switch (keep) {
     case Keep::entry: return;
     case Keep::contents:
       if (directory) clear_subdirectory(parent, name, shown, false, clearing);
       return;
     case Keep::nothing:
       if (directory) return clear_subdirectory(parent, name, shown, true, clearing);
-      if (::unlinkat(parent, name, 0) != 0 && errno != ENOENT) not_removed(clearing, shown);
+      if (::unlinkat(parent, name, 0) == 0)
+        ++clearing.outcome.removed;
+      else if (errno != ENOENT)
+        not_removed(clearing, shown);
       return;
   }
 }
@@ -153,9 +190,9 @@ void clear_entries(int dir, std::string& shown, Clearing& clearing) {
 
 }  // namespace
 
-ClearOutcome clear_directory(const std::string& dir, const KeepRule& keep) {
+ClearOutcome clear_directory(const std::string& dir, const KeepRule& keep, const MountPoints& mounts) {
   std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  Clearing clearing{keep, shown.size(), {}, mount_points_below(shown), {}};
+  Clearing clearing{keep, shown.size(), {}, mounts, {}};
   const int fd = ::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     clearing.outcome.unreadable = errno != ENOENT;
@@ -168,6 +205,10 @@ ClearOutcome clear_directory(const std::string& dir, const KeepRule& keep) {
   }
   clear_entries(fd, shown, clearing);
   return clearing.outcome;
+}
+
+ClearOutcome clear_directory(const std::string& dir, const KeepRule& keep) {
+  return clear_directory(dir, keep, MountPoints::below(dir));
 }
 
 ClearOutcome clear_directory(const std::string& dir) {

@@ -86,6 +86,11 @@ int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhoneFat
   const PhonePlan plan = plan_phone(phone, context.paths);
   if (!plan.refusal.empty()) context.console.line(plan.refusal);
   const int result = plan.write ? plan.write(phone, plan.profile, context) : 0;
+  // A phone without its new files keeps the ones it had.
+  if (result != 0) {
+    for (const std::string& file : plan.profile.files) context.publisher.keep(file);
+    for (const std::string& file : plan.profile.shared) context.publisher.keep(file);
+  }
   if (fate) {
     *fate = plan.switched_off       ? PhoneFate::switched_off
             : !plan.refusal.empty() ? PhoneFate::refused

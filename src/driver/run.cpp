@@ -50,26 +50,29 @@ void report_left(const std::string& dir, const ClearOutcome& outcome, Console& c
 
 void tell_stderr(const std::string& line) { (void)std::fprintf(stderr, "autoprov: %s\n", line.c_str()); }
 
-// One run at a time. A lock that cannot be made does not stop the run;
-// waiting is said only where a person is looking. False when the run is
-// stopped while it waits.
-bool take_run_lock(RunLock& lock, const std::string& path) {
-  if (!lock.made()) {
-    tell_stderr("cannot make " + path + " (" + std::strerror(lock.error()) + "); running without the lock");
+// One run at a time, and no run without the lock: two runs publishing at
+// once would leave profiles of neither. Waiting is said only where a person
+// is looking. False when the lock cannot be taken or the run is stopped
+// while it waits.
+bool take_run_lock(RunLock& lock, const std::string& path, Console& console) {
+  const auto waiting = [&] {
+    if (::isatty(STDERR_FILENO)) tell_stderr("waiting for " + path + ": another run holds it");
     return true;
-  }
-  if (lock.try_take()) return true;
-  if (::isatty(STDERR_FILENO)) tell_stderr("waiting for " + path + ": another run holds it");
-  return lock.take([] { return stop_signal() == 0; });
+  };
+  if (lock.take(waiting, [] { return stop_signal() == 0; })) return true;
+  if (stop_signal() != 0) return false;
+  const std::string dir = path.substr(0, path.rfind('/') + 1);
+  console.line("cannot take the run lock " + path + " (" + std::strerror(lock.error()) + "),nothing changed; make " +
+               dir + " writable and remove what stands at " + path + ", then run again.");
+  return false;
 }
 
-// What a run killed midway (SIGKILL, a power cut) left: its temporary
-// files in the TFTP root and its scripts under /etc.
-void clean_up_after_killed_run(const Paths& paths, const Publisher& publisher, Console& console) {
+// What a run killed midway (SIGKILL, a power cut) left under /etc: its
+// scripts. Its drafts in the TFTP root go with the stale entries.
+void prepare_tftp_root(const Paths& paths) {
   // A TFTP root that is not there is made, as the package's install does.
   (void)make_directories(paths.tftp_root());
   remove_leftover_scripts(paths);
-  report_left(paths.tftp_root(), publisher.remove_leftovers(), console);
 }
 
 const char* signal_name(int signal) {
@@ -82,9 +85,7 @@ const char* signal_name(int signal) {
 
 // A run asked to stop keeps what it has not replaced: nothing stale goes,
 // no draft stays.
-int stopped(Publisher& publisher, Console& console) {
-  publisher.discard_drafts();
-  publisher.sync();
+int stopped(Console& console) {
   console.line(std::string("Interrupted by ") + signal_name(stop_signal()) +
                ": profiles written so far are in place, the other phones keep their previous ones; nothing was "
                "removed.");
@@ -92,17 +93,30 @@ int stopped(Publisher& publisher, Console& console) {
   return 128 + stop_signal();
 }
 
-}  // namespace
+// The new tree on the storage, then the stale entries removed: false when
+// the storage failed.
+bool finish_tftp_root(const Paths& paths, Publisher& publisher, Console& console) {
+  const Publisher::Sweep sweep = publisher.finish();
+  if (sweep.mounts_unknown)
+    console.line("cannot list the mount points below " + paths.tftp_root() +
+                 " (no /proc/self/mountinfo), nothing stale was removed.");
+  report_left(paths.tftp_root(), sweep.left, console);
+  if (sweep.storage_failed) console.line("cannot sync " + paths.tftp_root() + " directory,please check.");
+  return !sweep.storage_failed;
+}
 
-int run_autoprov(const Paths& paths, Console& console, Shell& shell, const AddressLookup& lookup) {
-  Publisher publisher(paths.tftp_root());
-  RunLock lock(paths.lock_file());
-  if (!take_run_lock(lock, paths.lock_file())) return stopped(publisher, console);
+struct PbxReading {
   PbxSettings pbx;
+  bool usable = false;
+};
+
+PbxReading read_pbx(const Paths& paths, Console& console, const AddressLookup& lookup) {
+  PbxReading reading;
+  PbxSettings& pbx = reading.pbx;
   pbx.sipport = read_sip_port(paths.sip_conf(), console);
   if (!port_text_fits(pbx.sipport)) {
     console.line(port_too_long_line(paths.sip_conf()));
-    return -1;
+    return reading;
   }
   strip_port_eol(pbx.sipport);
   const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
@@ -111,9 +125,20 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     // Profiles pointing at no server would be worse than the ones the
     // phones have now: leave the TFTP root alone.
     console.line("cannot get the IPv4 address of interface " + interface_name + ",please check.");
-    return -1;
+    return reading;
   }
   pbx.IP = *address;
+  reading.usable = true;
+  return reading;
+}
+
+}  // namespace
+
+int run_autoprov(const Paths& paths, Console& console, Shell& shell, const AddressLookup& lookup) {
+  RunLock lock(paths.lock_file());
+  if (!take_run_lock(lock, paths.lock_file(), console)) return stop_signal() != 0 ? stopped(console) : -1;
+  const PbxReading reading = read_pbx(paths, console, lookup);
+  if (!reading.usable) return -1;
 
   LineReader phone_list(paths.phones_conf());
   const std::string not_open = "File: " + paths.phones_conf() + " is not open ,fail.";
@@ -124,17 +149,19 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
 
   // Nothing is taken away until the list has been read to its end: the
   // phones not reached keep their profiles.
-  WriterContext context{paths, pbx, console, shell, publisher};
+  Publisher publisher(paths.tftp_root());
+  WriterContext context{paths, reading.pbx, console, shell, publisher};
   Progress progress(::isatty(STDERR_FILENO) ? stderr : nullptr);
   bool started = false;
   bool any_failed = false;
   PhoneListWalk walk;
   try {
     walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
-      if (!started) clean_up_after_killed_run(paths, publisher, console);
+      if (!started) prepare_tftp_root(paths);
       started = true;
       PhoneFate fate = PhoneFate::provisioned;
       any_failed = auto_phone_config(section.record, context, &fate) != 0 || any_failed;
+      if (publisher.batch_due()) any_failed = commit_batch(context) != 0 || any_failed;
       progress.phone(section, fate);
       return stop_signal() == 0;
     });
@@ -142,24 +169,29 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     walk.read_failed = true;  // a list that cannot be held is not read whole
   }
   progress.finish();
-  if (stop_signal() != 0) return stopped(publisher, console);
+  // What the phones handled so far were given is published in any case.
+  any_failed = commit_batch(context) != 0 || any_failed;
+  if (stop_signal() != 0 || walk.read_failed) {
+    publisher.abandon();
+    (void)publisher.sync();
+  }
+  if (stop_signal() != 0) return stopped(console);
   if (walk.read_failed && walk.phones == 0) {
     console.line(not_open);
     console.flush();
     return -1;
   }
+  bool finished = !walk.read_failed;
   if (walk.read_failed) {
-    publisher.discard_drafts();
     console.line("cannot read " + paths.phones_conf() + " file,please check.");
   } else {
-    if (!started) clean_up_after_killed_run(paths, publisher, console);
-    report_left(paths.tftp_root(), publisher.remove_stale(), console);
+    if (!started) prepare_tftp_root(paths);
+    finished = finish_tftp_root(paths, publisher, console);
   }
-  publisher.sync();
   print_release_notes(console);
   console.flush();
   // One phone without its profile fails the run, wherever it stands.
-  return walk.read_failed || any_failed ? -1 : 0;
+  return !finished || any_failed ? -1 : 0;
 }
 
 }  // namespace autoprov

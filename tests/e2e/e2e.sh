@@ -272,14 +272,14 @@ full_tftp_root)
   ;;
 dev_full)
   # Profiles that cannot be published (a device bound over their place), whatever the
-  # writer; what stayed of the previous tree is said last. Phones in the middle of the
-  # list without their profile fail the run.
+  # writer: a mount point is not the tool's, its phone says so, the sweep leaves it
+  # without a word. Phones in the middle of the list without their profile fail the run.
   full_run_pbx
   IFACES="eth0=192.168.1.10/24" DEV_FULL="cfg000b82000006.xml 001565000007.cfg 0c383e000001" pbx_run "$C"
   expect_eq "exit status" 255 "$(cat "$C/status")"
-  grep -q '^cannot remove /srv/tftpboot/[^ ]* and 2 more files,please check.$' "$C/stdout" || fail "clearing did not report what stayed"
+  expect_eq "what the sweep reports" "" "$(grep '^cannot remove' "$C/stdout")"
   for f in cfg000b82000006.xml 001565000007.cfg 0c383e000001; do
-    grep -qx "cannot \\(open\\|write\\) /srv/tftpboot/$f file,please check." "$C/stdout" || fail "no message for $f"
+    grep -qx "cannot open /srv/tftpboot/$f file,please check." "$C/stdout" || fail "no message for $f"
   done
   [ ! -e "$C/out/srv/tftpboot/0c383e000001.cfg" ] || fail "a copy of a profile that was never written"
   ;;
@@ -429,14 +429,15 @@ mount --bind /usr/local/mkdir "$real"' \
   expect_eq "TFTP root" "Cisco Cisco/SPA504G Cisco/SPA504G/001A2BAABB02.cfg MOCET MOCET/IP3062 MOCET/IP3062/0019f3aabb01.xml " "$(tftp_tree)"
   ;;
 fifo_template)
-  # A FIFO as a Lava model template: that phone gets no profile, nothing waits.
+  # A FIFO as a Lava model template: that phone gets no profile (it fails the
+  # run), nothing waits.
   printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
   mkdir -p "$C/in/etc/asterisk/autoPro_cfg/lava"
   mkfifo "$C/in/etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)"
   printf '%s%s' "$(printf '%s' "$SCRIPT_PHONES" | sed -n '/^\[3\]/,/^\[4\]/p' | sed '$d')
 " "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
   IFACES="eth0=192.168.1.10/24" RUN='timeout 20 autoprov' pbx_run "$C"
-  expect_eq "exit status" 0 "$(cat "$C/status")"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
 Can not creat the config file.
 $RELEASE_NOTES" "$C/stdout"
@@ -474,6 +475,45 @@ image" "$(cat "$C/kept")"
     fail "the mounts that stayed were not reported"
   [ -f "$C/out/srv/images/phone.bin" ] || fail "the bind-mounted directory was emptied"
   ;;
+mounts_at_planned_names)
+  # The TFTP root through a symlink, a bind mount at a phone's profile name, a
+  # file system at a Mocet model directory, one at a stale name: none is
+  # removed, replaced, emptied or entered. The phones there fail with their
+  # file's line; the stale mount is reported once.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '%s[202]\nmanufacturer=yealink\nphonemac=001565AABB02\nl1exten=202\n%s' "$ONE_YEALINK" \
+    "$(printf '%s' "$SCRIPT_PHONES" | sed -n '1,/^\[2\]/p' | sed '$d')" > "$C/in/etc/asterisk/phones.conf"
+  mv "$C/in/srv/tftpboot" "$C/in/srv/tftp-real"
+  ln -s tftp-real "$C/in/srv/tftpboot"
+  mkdir -p "$C/in/srv/tftp-real/001565aabb01.cfg" "$C/in/srv/tftp-real/MOCET/IP3062" "$C/in/srv/tftp-real/images" \
+    "$C/in/srv/outside"
+  echo secret > "$C/in/srv/outside/secret.txt"
+  IFACES="eth0=192.168.1.10/24" BEFORE='mount --bind /srv/outside /srv/tftp-real/001565aabb01.cfg
+mount -t tmpfs tmpfs /srv/tftp-real/MOCET/IP3062
+echo firmware > /srv/tftp-real/MOCET/IP3062/fw.bin
+mount --bind /srv/outside /srv/tftp-real/images' \
+    RUN='autoprov; s=$?; ls /srv/tftp-real/MOCET/IP3062 > /usr/local/host/model_dir; exit $s' pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot open /etc/asterisk/sip.conf file,please check.
+cannot open /srv/tftpboot/001565aabb01.cfg file,please check.
+cannot open /srv/tftpboot/MOCET/IP3062/0019f3aabb01.xml file,please check.
+cannot remove /srv/tftpboot/images file,please check.
+$RELEASE_NOTES" "$C/stdout"
+  expect_eq "outside the root" "secret" "$(cat "$C/out/srv/outside/secret.txt")"
+  expect_eq "the model directory's file system" "fw.bin" "$(cat "$C/model_dir")"
+  [ -f "$C/out/srv/tftp-real/001565aabb02.cfg" ] || fail "the phone beside the mounts has no profile"
+  ;;
+no_lock)
+  # No run without the lock: /run read-only, nothing changes, one line says so.
+  printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
+  printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
+  old_profiles
+  IFACES="eth0=192.168.1.10/24" BEFORE='mount -o remount,ro /run' pbx_run "$C"
+  expect_eq "exit status" 255 "$(cat "$C/status")"
+  expect_file "cannot take the run lock /run/autoprov.lock (Read-only file system),nothing changed; make /run/ writable and remove what stands at /run/autoprov.lock, then run again.
+" "$C/stdout"
+  expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
+  ;;
 interrupted_term | interrupted_kill)
   # The run is stopped at the Mocet phone (the 11th of 18): every file is the
   # previous one or the new one, whole; nothing of the previous tree is removed.
@@ -494,14 +534,18 @@ autoprov' pbx_run "$C"
   else
     expect_eq "exit status when killed" 137 "$(cat "$C/status1")"
   fi
-  for f in $(cd "$C/stopped_tree" && find . -type f ! -name '.autoprov-*' | sed 's|^\./||'); do
+  for f in $(cd "$C/stopped_tree" && find . -type f ! -path './.autoprov-*' | sed 's|^\./||'); do
     cmp -s "$C/stopped_tree/$f" "$here/full_run/expected/tftpboot/$f" || cmp -s "$C/stopped_tree/$f" "$C/in/srv/tftpboot/$f" ||
       fail "neither previous nor new: $f"
   done
   for f in $(cd "$C/in/srv/tftpboot" && find . -type f | sed 's|^\./||'); do
     [ -e "$C/stopped_tree/$f" ] || fail "removed although the run did not finish: $f"
   done
-  cmp -s "$C/stopped_tree/0c383e000001" "$here/full_run/expected/tftpboot/0c383e000001" || fail "the first phone is not new"
+  # A stopped run publishes what its phones before the stop were given; a
+  # killed one, what it had published by then (its batches).
+  if [ "$sig" = term ]; then
+    cmp -s "$C/stopped_tree/0c383e000001" "$here/full_run/expected/tftpboot/0c383e000001" || fail "the first phone is not new"
+  fi
   cmp -s "$C/stopped_tree/cfg00d0a1000016.xml" "$C/in/srv/tftpboot/cfg00d0a1000016.xml" || fail "a phone after the stop is not previous"
   expect_eq "exit status of the next run" 0 "$(cat "$C/status")"
   expect_full_run_tree

@@ -5,6 +5,9 @@
 
 #include <stdexcept>
 
+#include "dispatch/auto_phone_config.h"
+#include "profiles/kit/conventions.h"
+
 namespace autoprov::testing {
 
 int RecordingShell::run(const std::string& command) {
@@ -35,6 +38,11 @@ FakePbx::FakePbx()
 }
 
 FakePbx::~FakePbx() { std::fclose(captured); }
+
+int FakePbx::provision(const PhoneRecord& phone) {
+  const int result = auto_phone_config(phone, context);
+  return commit_batch(context) != 0 ? -1 : result;
+}
 
 std::string FakePbx::output() {
   std::fflush(captured);

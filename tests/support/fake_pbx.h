@@ -6,6 +6,7 @@
 
 #include "base/console.h"
 #include "base/shell.h"
+#include "inventory/phone_record.h"
 #include "profiles/kit/context.h"
 #include "support/temp_tree.h"
 
@@ -35,6 +36,8 @@ class FakePbx {
   FakePbx();
   ~FakePbx();
 
+  // Provisions one phone and publishes its batch, as a run does.
+  int provision(const PhoneRecord& phone);
   std::string output();  // what was printed so far
   void clear_output();   // forgets it
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,30 @@ class WriterTest : public ::testing::Test {
     p.l1secret = "s3cret";
     return p;
   }
-  int provision(const PhoneRecord& p) { return auto_phone_config(p, pbx.context); }
+  int provision(const PhoneRecord& p) { return pbx.provision(p); }
   std::string tftp(const std::string& name) { return pbx.tree.read("srv/tftpboot/" + name); }
   std::string tftp_path(const std::string& name) { return pbx.tree.path("srv/tftpboot/" + name); }
-  std::vector<std::string> tftp_files() { return pbx.tree.list("srv/tftpboot"); }
+  // The run's own drafts directory stays until the run finishes; whatever
+  // is left in it shows.
+  std::vector<std::string> tftp_files() {
+    std::vector<std::string> files = pbx.tree.list("srv/tftpboot");
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const std::string& f) {
+                                 return f.rfind(".autoprov-", 0) == 0 && f.find('/') == f.size() - 1;
+                               }),
+                files.end());
+    return files;
+  }
+  // Something this run planned stands at `name` below the TFTP root: a
+  // directory (with a file of the plan in it), or a file.
+  void planned_directory(const std::string& name) {
+    pbx.tree.mkdir("srv/tftpboot/" + name);
+    pbx.publisher.keep(tftp_path(name + "/x"));
+  }
+  void planned_file(const std::string& name) {
+    pbx.tree.write("srv/tftpboot/" + name, "");
+    pbx.publisher.keep(tftp_path(name));
+  }
   // What the open-failure report names for a profile.
   std::string tftp_root() { return pbx.tree.root() + "/srv/tftpboot/"; }
 

@@ -35,11 +35,18 @@ int result_of(WriterContext& context, FileWrite outcome, const std::string& path
 }  // namespace
 
 int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported) {
-  return result_of(context, context.publisher.publish(path, text), path, reported);
+  return result_of(context, context.publisher.publish(path, text, reported), path, reported);
 }
 
 int publish_draft(WriterContext& context, const Publisher::Draft& draft, const std::string& reported) {
-  return result_of(context, context.publisher.publish(draft), draft.final, reported);
+  return result_of(context, context.publisher.publish(draft, reported), draft.final, reported);
+}
+
+int commit_batch(WriterContext& context) {
+  int result = 0;
+  for (const Publisher::Failure& failure : context.publisher.commit())
+    result = result_of(context, failure.outcome, failure.final, failure.reported);
+  return result;
 }
 
 int write_profile(WriterContext& context, const std::string& path, std::string_view text) {
@@ -50,6 +57,15 @@ int run_command(WriterContext& context, const std::string& command) {
   const int status = context.shell.run(command);
   if (status == Shell::kNotStarted) context.console.line("cannot start the command " + command + ",please check.");
   return status;
+}
+
+bool make_model_directory_ready(WriterContext& context, const std::string& profile) {
+  if (context.publisher.blocked(profile)) {
+    report_cannot_open(context, profile);
+    return false;
+  }
+  context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
+  return true;
 }
 
 void report_cannot_create(WriterContext& context, const std::string& path) {

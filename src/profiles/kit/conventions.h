@@ -12,8 +12,8 @@ std::string normalize_mac(std::string_view phonemac);
 // The same 12 characters upper-cased, as Akuvox phones name their file.
 std::string upper_mac(std::string_view phonemac);
 
-// Publishes a whole profile and returns the writer's result. When the
-// file cannot be created, prints "cannot open <reported> file,please
+// Publishes a whole profile (with the next batch) and returns the writer's
+// result. When the file cannot be created, prints "cannot open <reported> file,please
 // check."; when it cannot be written whole (a full flash), "cannot write
 // <path> file,please check.", and the phone keeps what it had. Either way
 // the result is -1.
@@ -21,6 +21,11 @@ int write_profile(WriterContext& context, const std::string& path, std::string_v
 int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported);
 // The same for a draft a command has filled.
 int publish_draft(WriterContext& context, const Publisher::Draft& draft, const std::string& reported);
+// Publishes the batch of drafts waiting: each file that does not reach its
+// name is reported as its writer would have ("cannot open <reported> ..."
+// when it cannot be placed, "cannot write <path> ..." when its bytes could
+// not be made durable). -1 when any did not.
+int commit_batch(WriterContext& context);
 void report_cannot_open(WriterContext& context, const std::string& reported);
 void report_cannot_write(WriterContext& context, const std::string& path);
 
@@ -29,6 +34,12 @@ void report_cannot_write(WriterContext& context, const std::string& path);
 // please check.") and counts as failed; one ended because the run is
 // stopping gives Shell::kStopped.
 int run_command(WriterContext& context, const std::string& command);
+
+// Before a script makes the model directory of `profile`: false (with
+// "cannot open <profile> file,please check.") when a mount point stands on
+// its way, which is not the tool's to fill; otherwise what the previous run
+// left in its way goes.
+bool make_model_directory_ready(WriterContext& context, const std::string& profile);
 
 // "Can not create <path> file." for a script that cannot be created.
 void report_cannot_create(WriterContext& context, const std::string& path);

@@ -14,12 +14,15 @@ bool only_chars(std::string_view value, std::string_view extra) {
   return true;
 }
 
-bool has_dotdot_component(std::string_view path) {
+// "." and ".." components: a directory would have two spellings, or lie
+// outside its maker's directory.
+bool has_dot_component(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    if (path.substr(start, end - start) == "..") return true;
+    const std::string_view component = path.substr(start, end - start);
+    if (component == "." || component == "..") return true;
     start = end + 1;
   }
   return false;
@@ -69,7 +72,7 @@ std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path) {
 
 bool model_dir_is_acceptable(std::string_view phonetype) {
   return only_chars(phonetype, "-._/+:") && (phonetype.empty() || phonetype.front() != '/') &&
-         !has_dotdot_component(phonetype);
+         !has_dot_component(phonetype);
 }
 
 std::string model_dir_refusal(std::string_view phonetype) {

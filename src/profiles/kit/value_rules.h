@@ -24,8 +24,9 @@ std::string_view mac_in_path(bool whole, std::string_view phonemac);
 std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path);
 
 // A model name that becomes a directory below the TFTP root and a word of
-// a script: letters, digits and '-', '.', '_', '/', '+', ':', with no ".."
-// component and no leading '/'. An empty model name is accepted.
+// a script: letters, digits and '-', '.', '_', '/', '+', ':', with no "."
+// or ".." component and no leading '/'. An empty model name is accepted,
+// and empty components ("a//b", "a/") name the directory of "a/b", "a".
 bool model_dir_is_acceptable(std::string_view phonetype);
 // The line that says so.
 std::string model_dir_refusal(std::string_view phonetype);

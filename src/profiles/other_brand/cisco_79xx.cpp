@@ -208,7 +208,7 @@ int write_cisco_79xx(const PhoneRecord& phone, const ProfilePlan& plan, WriterCo
   // The dial plan is written once a run: only when its bytes are not
   // already there (another phone's file of that name, a failed write).
   // Published whole or not at all: a cut-off dial plan counts as none.
-  if (context.publisher.publish(plan.shared[0], kDialPlan) != FileWrite::written) {
+  if (context.publisher.publish(plan.shared[0], kDialPlan, plan.shared[0]) != FileWrite::written) {
     context.console.line(std::string("cannot creat ") + kDialPlanName + " file,please check.");
     return -1;
   }

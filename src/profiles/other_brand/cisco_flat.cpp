@@ -71,11 +71,11 @@ ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths& paths) {
 
 int write_cisco_flat(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string& profile = plan.files[0];
-  context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
+  if (!make_model_directory_ready(context, profile)) return -1;
   const std::string script_path = context.paths.script(kCiscoScript);
   switch (run_temporary_script(context, script_path, cisco_directory_script(context.paths, phone))) {
-    case ScriptRun::not_created: report_cannot_create(context, script_path); return 0;
-    case ScriptRun::failed: context.console.line("Config_file is not conbined!"); return 0;
+    case ScriptRun::not_created: report_cannot_create(context, script_path); return -1;
+    case ScriptRun::failed: context.console.line("Config_file is not conbined!"); return -1;
     case ScriptRun::stopped: return 0;
     case ScriptRun::succeeded: break;
   }

@@ -100,15 +100,20 @@ int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& 
 }
 
 int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context, const LavaModel& model) {
+  if (context.publisher.blocked(plan.files[0])) {
+    report_cannot_open(context, plan.files[0]);
+    return -1;
+  }
   // A FIFO or device as the template would hold the script's cp for good;
   // like a missing template, it gives this phone no profile. So does a copy
   // that cannot be made.
   Publisher::Draft draft;
   if (exists_but_not_regular(plan.reads[0]) || !context.publisher.draft(plan.files[0], draft)) {
     context.console.line("Can not creat the config file.");
-    return 0;
+    return -1;
   }
   const std::string script = lava_patch_script(context.paths, model.name, draft.temp, phone, context.pbx);
+  int result = -1;
   switch (run_temporary_script(context, context.paths.script(kLavaScript), script)) {
     case ScriptRun::not_created: context.console.line("Can not creat the lava_tmp script."); break;
     case ScriptRun::failed:
@@ -116,11 +121,11 @@ int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& c
       // copy is not the phone's account.
       context.console.line("Can not creat the config file.");
       break;
-    case ScriptRun::stopped: break;
+    case ScriptRun::stopped: result = 0; break;
     case ScriptRun::succeeded: return publish_draft(context, draft, draft.final);
   }
   context.publisher.discard(draft);
-  return 0;
+  return result;
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths& paths) {
 
 int write_mocet(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string& profile = plan.files[0];
-  context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
+  if (!make_model_directory_ready(context, profile)) return -1;
   const std::string script = mocet_directory_script(context.paths, phone.phonetype);
   switch (run_temporary_script(context, context.paths.script(kMocetScript), script)) {
-    case ScriptRun::not_created: context.console.line("Can not create the mocet_config directory."); return 0;
-    case ScriptRun::failed: context.console.line("Creating directory failed!"); return 0;
+    case ScriptRun::not_created: context.console.line("Can not create the mocet_config directory."); return -1;
+    case ScriptRun::failed: context.console.line("Creating directory failed!"); return -1;
     case ScriptRun::stopped: return 0;
     case ScriptRun::succeeded: break;
   }
