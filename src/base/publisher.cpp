@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/text.h"
+
 namespace autoprov {
 
 namespace {
@@ -36,12 +38,7 @@ Publisher::Publisher(std::string root) : root_(std::move(root)) {}
 Publisher::~Publisher() { abandon(); }
 
 std::string Publisher::relative(const std::string& path) const {
-  std::string out;
-  out.reserve(path.size() - root_.size());
-  for (std::size_t i = root_.size(); i < path.size(); ++i)
-    if (path[i] != '/' || (!out.empty() && out.back() != '/')) out += path[i];
-  if (!out.empty() && out.back() == '/') out.pop_back();
-  return out;
+  return single_slashes(std::string_view(path).substr(root_.size()));
 }
 
 const MountPoints& Publisher::mounts() const {

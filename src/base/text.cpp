@@ -103,4 +103,13 @@ std::string render(std::initializer_list<Line> lines) {
   return out;
 }
 
+std::string single_slashes(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (char c : path)
+    if (c != '/' || (!out.empty() && out.back() != '/')) out += c;
+  if (!out.empty() && out.back() == '/') out.pop_back();
+  return out;
+}
+
 }  // namespace autoprov

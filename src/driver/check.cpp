@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/line_reader.h"
 #include "base/text.h"
+#include "base/tree.h"
 #include "dispatch/auto_phone_config.h"
 #include "dispatch/manufacturer.h"
 #include "driver/settings.h"
@@ -73,6 +74,10 @@ class PhoneListCheck {
       return;
     }
     console_.line(said + joined(shown(plan.profile.files), shown(plan.profile.shared)));
+    for (const std::string& file : shown(plan.profile.files))
+      if (mounts_.holds(single_slashes(file)))
+        problem(section.where("phonemac"), file + " is at or below a mount point in the TFTP root, so a run "
+                                           "cannot publish it; unmount what is mounted there");
     const auto must_be_set = [&](const char* key, const std::string& value) {
       if (value.empty())
         problem(section.where(key), std::string(key) + " is empty, so the phone cannot register; set it");
@@ -80,7 +85,7 @@ class PhoneListCheck {
     must_be_set("l1exten", phone.l1exten);
     must_be_set("l1secret", phone.l1secret);
     check_mac(phone, plan);
-    for (const std::string& file : shown(plan.profile.files)) claim(file);
+    for (const std::string& file : shown(plan.profile.files)) claim(single_slashes(file));
   }
 
   void take(const std::vector<ListProblem>& problems) {
@@ -168,6 +173,7 @@ class PhoneListCheck {
   }
 
   const Paths& paths_;
+  const MountPoints mounts_ = MountPoints::below(paths_.tftp_root());
   Console& console_;
   const PhoneSection* section_ = nullptr;
   std::vector<std::string> problems_;

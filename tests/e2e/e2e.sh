@@ -492,7 +492,8 @@ mounts_at_planned_names)
 mount -t tmpfs tmpfs /srv/tftp-real/MOCET/IP3062
 echo firmware > /srv/tftp-real/MOCET/IP3062/fw.bin
 mount --bind /srv/outside /srv/tftp-real/images' \
-    RUN='autoprov; s=$?; ls /srv/tftp-real/MOCET/IP3062 > /usr/local/host/model_dir; exit $s' pbx_run "$C"
+    RUN='autoprov; s=$?; ls /srv/tftp-real/MOCET/IP3062 > /usr/local/host/model_dir
+autoprov --check > /usr/local/host/check; exit $s' pbx_run "$C"
   expect_eq "exit status" 255 "$(cat "$C/status")"
   expect_file "cannot open /etc/asterisk/sip.conf file,please check.
 cannot open /srv/tftpboot/001565aabb01.cfg file,please check.
@@ -502,6 +503,9 @@ $RELEASE_NOTES" "$C/stdout"
   expect_eq "outside the root" "secret" "$(cat "$C/out/srv/outside/secret.txt")"
   expect_eq "the model directory's file system" "fw.bin" "$(cat "$C/model_dir")"
   [ -f "$C/out/srv/tftp-real/001565aabb02.cfg" ] || fail "the phone beside the mounts has no profile"
+  expect_eq "--check" "problem: [201] line 3: 001565aabb01.cfg is at or below a mount point in the TFTP root, so a run cannot publish it; unmount what is mounted there
+problem: [1] line 12: MOCET/IP3062/0019f3aabb01.xml is at or below a mount point in the TFTP root, so a run cannot publish it; unmount what is mounted there" \
+    "$(grep 'mount point' "$C/check")"
   ;;
 no_lock)
   # No run without the lock: /run read-only, nothing changes, one line says so.
