@@ -167,6 +167,7 @@ std::vector<Publisher::Failure> Publisher::commit() {
   if (batch_.empty()) return failures;
   // The bytes first: a name never points at data the storage does not hold.
   const bool durable = sync();
+  storage_failed_ = storage_failed_ || !durable;
   for (const Queued& queued : batch_) {
     if (durable && place(queued)) continue;
     (void)::unlink(queued.temp.c_str());
@@ -179,8 +180,10 @@ std::vector<Publisher::Failure> Publisher::commit() {
 
 Publisher::Sweep Publisher::finish() {
   Sweep sweep;
-  if (renamed_ && !sync()) {
+  // Storage that failed once is not trusted to take the sweep.
+  if (storage_failed_ || (renamed_ && !sync())) {
     sweep.storage_failed = true;
+    abandon();
     return sweep;
   }
   renamed_ = false;

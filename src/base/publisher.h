@@ -122,7 +122,8 @@ class Publisher {
   std::set<std::string, std::less<>> on_the_way_;  // directories below the root (a few model directories)
   std::vector<Queued> batch_;
   std::chrono::steady_clock::time_point batch_opened_;
-  bool renamed_ = false;  // renames not yet on the storage
+  bool renamed_ = false;         // renames not yet on the storage
+  bool storage_failed_ = false;  // a sync failed: nothing stale goes
   mutable bool mounts_read_ = false;
   mutable MountPoints mounts_;
   unsigned long next_ = 0;

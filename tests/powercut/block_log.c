@@ -3,7 +3,9 @@
 //
 //   block_log record IMAGE LOG MOUNTPOINT     serve IMAGE as MOUNTPOINT/disk, logging in order
 //                                             each write and each flush (fsync) that reaches it;
-//                                             a write to MOUNTPOINT/marker logs a marker
+//                                             a write to MOUNTPOINT/marker logs a marker; after
+//                                             a write to MOUNTPOINT/fail every write and flush
+//                                             of the disk fails (EIO)
 //   block_log points LOG SEED COUNT           the crash points between the first two markers:
 //                                             after every flush, and COUNT random ones in between
 //   block_log replay BASE LOG POINT MOUNTPOINT
@@ -39,6 +41,7 @@ struct record {
 };
 
 static int g_replay;
+static int g_failing;  // record: the disk has failed
 static int g_image = -1;  // record: the image written through; replay: the base, read only
 static int g_log = -1;
 static off_t g_size;
@@ -180,7 +183,7 @@ static int on_getattr(const char* path, struct stat* st, struct fuse_file_info* 
     st->st_mode = S_IFREG | 0600;
     st->st_nlink = 1;
     st->st_size = g_size;
-  } else if (strcmp(path, "/marker") == 0 && !g_replay) {
+  } else if ((strcmp(path, "/marker") == 0 || strcmp(path, "/fail") == 0) && !g_replay) {
     st->st_mode = S_IFREG | 0600;
     st->st_nlink = 1;
   } else {
@@ -190,7 +193,8 @@ static int on_getattr(const char* path, struct stat* st, struct fuse_file_info* 
 }
 
 static int on_open(const char* path, struct fuse_file_info* fi) {
-  if (strcmp(path, "/disk") != 0 && (g_replay || strcmp(path, "/marker") != 0)) return -ENOENT;
+  if (strcmp(path, "/disk") != 0 && (g_replay || (strcmp(path, "/marker") != 0 && strcmp(path, "/fail") != 0)))
+    return -ENOENT;
   fi->direct_io = 1;
   return 0;
 }
@@ -235,6 +239,11 @@ static int on_write(const char* path, const char* data, size_t length, off_t off
     append_log('M', 0, NULL, 0);
     return (int)length;
   }
+  if (strcmp(path, "/fail") == 0) {
+    g_failing = 1;
+    return (int)length;
+  }
+  if (g_failing) return -EIO;
   if (g_replay) {
     overlay_write((uint64_t)offset, (const unsigned char*)data, length, NULL);
     return (int)length;
@@ -247,7 +256,9 @@ static int on_write(const char* path, const char* data, size_t length, off_t off
 static int on_fsync(const char* path, int datasync, struct fuse_file_info* fi) {
   (void)datasync;
   (void)fi;
-  if (!g_replay && strcmp(path, "/disk") == 0) append_log('F', 0, NULL, 0);
+  if (g_replay || strcmp(path, "/disk") != 0) return 0;
+  if (g_failing) return -EIO;
+  append_log('F', 0, NULL, 0);
   return 0;
 }
 
@@ -260,7 +271,10 @@ static int on_readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_
   fill(buffer, ".", NULL, 0, 0);
   fill(buffer, "..", NULL, 0, 0);
   fill(buffer, "disk", NULL, 0, 0);
-  if (!g_replay) fill(buffer, "marker", NULL, 0, 0);
+  if (!g_replay) {
+    fill(buffer, "marker", NULL, 0, 0);
+    fill(buffer, "fail", NULL, 0, 0);
+  }
   return 0;
 }
 

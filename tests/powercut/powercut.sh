@@ -167,6 +167,35 @@ one_file_system() {  # name, size, mkfs command, mount options
   stop_serving "$V/fuse"
 }
 
+# A disk that fails every write and flush from the start of the run: no
+# draft is renamed, nothing stale goes, each file is said, the run fails.
+# (Its drafts directory may stay on such a disk; the next run removes it.)
+failing_disk() {
+  local V=$C/failing dev
+  mkdir -p "$V"
+  truncate -s 64M "$V/base.img"
+  mkfs.ext4 -q -F "$V/base.img"
+  serve "$V/fuse" record "$V/base.img" "$V/log" || return
+  dev=$(losetup --find --show "$V/fuse/disk")
+  pbx_case "$V"
+  mkdir -p "$V/out/srv"
+  mount "$dev" "$V/out/srv"
+  IFACES="eth0=192.168.1.10/24" BEFORE="sync; echo > $V/fuse/fail" \
+    RUN="autoprov; s=\$?; cp -a /srv/tftpboot /usr/local/host/after; exit \$s" pbx_run "$V"
+  umount "$V/out/srv"
+  losetup -d "$dev"
+  stop_serving "$V/fuse"
+  [ "$(cat "$V/status")" = 255 ] || fail "failing disk: the run exited with $(cat "$V/status")"
+  local f
+  while read -r f; do
+    grep -qx "cannot write /srv/tftpboot/$f file,please check." "$V/stdout" || fail "failing disk: no line for $f"
+  done < <(cd "$new_tree" && find . -type f | sed 's|^\./||')
+  grep -qx "cannot sync /srv/tftpboot/ directory,please check." "$V/stdout" || fail "failing disk: the failed sync was not said"
+  [ -z "$(grep '^cannot remove' "$V/stdout")" ] || fail "failing disk: the sweep ran"
+  diff -r -x ".autoprov-*" "$V/in/srv/tftpboot" "$V/after" >/dev/null || fail "failing disk: the tree the phones see changed"
+}
+
+failing_disk
 one_file_system ext4 64M "mkfs.ext4 -q -F" defaults
 one_file_system ext4-noauto 64M "mkfs.ext4 -q -F" noauto_da_alloc,commit=1
 one_file_system xfs 300M "mkfs.xfs -q -f" nouuid
