@@ -10,12 +10,14 @@ the child processes per phone (from an strace pass), and the ratio tool/floor.
 Two floors (bench/floor.c): the clear-first floor empties the TFTP root with
 unlinkat, writes each file the tool wrote exactly once with its final bytes,
 and runs the same shell commands with their scripts; nothing more. The
-publish floor (groups without the shell) takes the previous tree to the new
-one without a moment where a file is missing or partial: each unchanged file
-only read and compared, each changed file written once under a temporary name
-and renamed, then what the new tree does not hold removed. The tool publishes
-that way, so its ratio against the publish floor is the one with a goal; the
-clear-first floor stays as a reference row of what publishing costs.
+durable floor (groups without the shell) takes the previous tree to the new
+one without a moment where a file is missing or partial, also through a
+power cut: each unchanged file only read and compared, each changed file
+written once under a temporary name, one syncfs, all renamed, one syncfs,
+then what the new tree does not hold removed in one walk, one syncfs if
+anything went. The tool publishes that way (in batches), so its ratio
+against the durable floor is the one with a goal; the clear-first floor stays
+as a reference row of what publishing costs.
 """
 import argparse
 import os
@@ -230,7 +232,7 @@ def strace_run(root, events_path):
 
 
 def publish_events(root, events_path):
-    """The publish floor's events: every file of the tree the run left, with
+    """The durable floor's events: every file of the tree the run left, with
     its bytes, then the sweep of what that tree does not hold."""
     final = os.path.join(root, "final")
     with open(events_path, "wb") as f:
@@ -265,7 +267,7 @@ def measure(group, n, repeats):
         runs.append(timed_run(root))
         floors.append(floor_run(events, root))
         if group in NO_SHELL or group == "mix-no-shell":
-            publish_floors.append(floor_run(published, root, "--publish"))
+            publish_floors.append(floor_run(published, root, "--durable"))
     wall, total_cpu, _ = min(runs)
     rewritten = max(r[2] for r in runs)
     floor = min(floors)
@@ -302,7 +304,7 @@ def main():
     build()
     print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}; runs start from: {START} tree")
     print(f"{'group':<12} {'phones':>7} {'us/phone':>10} {'own cpu':>8} {'all cpu':>8} {'own%':>7} "
-          f"{'rss KiB':>7} {'procs/ph':>8} {'sh/ph':>6} {'publish':>10} {'ratio':>6} {'clear 1st':>10} "
+          f"{'rss KiB':>7} {'procs/ph':>8} {'sh/ph':>6} {'durable':>10} {'ratio':>6} {'clear 1st':>10} "
           f"{'ratio':>6} {'rewritten':>9}")
     for group in args.groups.split(","):
         sizes = args.sizes if group in NO_SHELL else args.shell_sizes

@@ -16,10 +16,17 @@
  *                           beside it and renamed; then what the new tree
  *                           does not hold goes. (For the groups without the
  *                           shell.)
+ *   floor --durable EVENTS  durable: the same, also through a power cut.
+ *                           Changed files written once under temporary names,
+ *                           one syncfs, all renamed, one syncfs, one walk over
+ *                           the tree removing what the new tree does not hold,
+ *                           one syncfs if anything went. Unbatched. (For the
+ *                           groups without the shell.)
  * EVENTS holds records, replayed in order:
  *   "D <len>\n<dir>"              empty the directory (names beginning with a dot stay)
  *   "F <pathlen> <datalen>\n<path><data>"  create or truncate, write, close
- *   "P <pathlen> <datalen>\n<path><data>"  publish (--publish only; F and D are then skipped)
+ *   "P <pathlen> <datalen>\n<path><data>"  publish (--publish and --durable only; F and D are
+ *                                          then skipped)
  *   "R <len>\n<from>\n<to>"        rename (<len> counts both paths and the line feed)
  *   "C <len>\n<command>"          run it through /bin/sh with system()
  *   "U <len>\n<path>"             remove the file
@@ -107,6 +114,11 @@ static int holds(const char *path, const char *data, size_t len) {
   return same;
 }
 
+/* --durable: the temporary files written, renamed after one sync. */
+static int durable;
+static char **pending;
+static size_t pending_count, pending_capacity;
+
 static void publish(const char *path, const char *data, size_t len) {
   keep(path);
   if (holds(path, data, len)) return;
@@ -117,8 +129,35 @@ static void publish(const char *path, const char *data, size_t len) {
   if (fd < 0) return;
   if (len && write(fd, data, len) < 0) perror("write");
   close(fd);
-  rename(temp, path);
+  if (!durable) {
+    rename(temp, path);
+    return;
+  }
+  if (pending_count == pending_capacity) {
+    pending_capacity = pending_capacity ? 2 * pending_capacity : 1024;
+    pending = realloc(pending, pending_capacity * sizeof *pending);
+  }
+  pending[pending_count++] = strdup(path);
 }
+
+static void sync_root(const char *root) {
+  int fd = open(root, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  syncfs(fd);
+  close(fd);
+}
+
+static void rename_pending(void) {
+  char temp[8300];
+  for (size_t i = 0; i < pending_count; ++i) {
+    const char *path = pending[i];
+    const char *slash = strrchr(path, '/');
+    snprintf(temp, sizeof temp, "%.*s.floor-%s", (int)(slash - path + 1), path, slash + 1);
+    rename(temp, path);
+  }
+}
+
+static size_t removed;
 
 /* Removes, below `dir`, what the new tree does not hold (directories on the
  * way to a kept file stay). `top`: names beginning with a dot stay. */
@@ -136,11 +175,11 @@ static int sweep(const char *dir, int top) {
       strcat(path, "/");
       if (sweep(path, 0)) { holds_kept = 1; continue; }
       path[strlen(path) - 1] = '\0';
-      rmdir(path);
+      if (rmdir(path) == 0) ++removed;
     } else if (is_kept(path)) {
       holds_kept = 1;
-    } else {
-      unlink(path);
+    } else if (unlink(path) == 0) {
+      ++removed;
     }
   }
   closedir(d);
@@ -148,8 +187,9 @@ static int sweep(const char *dir, int top) {
 }
 
 int main(int argc, char **argv) {
-  int publishing = argc == 3 && !strcmp(argv[1], "--publish");
-  if (argc != 2 && !publishing) { fprintf(stderr, "usage: floor [--publish] EVENTS\n"); return 2; }
+  durable = argc == 3 && !strcmp(argv[1], "--durable");
+  int publishing = argc == 3 && (!strcmp(argv[1], "--publish") || durable);
+  if (argc != 2 && !publishing) { fprintf(stderr, "usage: floor [--publish | --durable] EVENTS\n"); return 2; }
   size_t size;
   char *events = slurp(argv[argc - 1], &size);
   char root[8192] = "";
@@ -200,8 +240,14 @@ int main(int argc, char **argv) {
     p = body + len;
   }
   if (publishing && root[0]) {
+    if (durable && pending_count > 0) {
+      sync_root(root);
+      rename_pending();
+      sync_root(root);
+    }
     qsort(kept, kept_count, sizeof *kept, by_name);
     sweep(root, 1);
+    if (durable && removed > 0) sync_root(root);
   }
   clock_gettime(CLOCK_MONOTONIC, &t1);
   printf("%.6f\n", (double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) / 1e9);

@@ -86,7 +86,8 @@ FileWrite Publisher::draft(const std::string& final, std::string_view text, Draf
   if (::lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && on_the_way(relative(final)))
     return FileWrite::cannot_open;
   if (!make_drafts_dir()) return FileWrite::cannot_open;
-  draft = {final, drafts_dir_ + std::to_string(next_++)};
+  draft = {final, temp_path(next_), next_};
+  ++next_;
   return write_new_file(draft.temp, text);
 }
 
@@ -98,7 +99,7 @@ void Publisher::discard(const Draft& draft) { (void)::unlink(draft.temp.c_str())
 
 FileWrite Publisher::enqueue(const Draft& draft, const std::string& reported) {
   if (batch_.empty()) batch_opened_ = std::chrono::steady_clock::now();
-  batch_.push_back({draft.temp, draft.final, reported});
+  batch_.push_back({draft.number, draft.final, reported == draft.final ? std::string() : reported});
   keep(draft.final);
   return FileWrite::written;
 }
@@ -157,9 +158,9 @@ bool Publisher::make_way_for(const std::string& final) const {
 
 // rename() replaces a file or a symlink at the final path without
 // following it; a directory the previous run left there goes first.
-bool Publisher::place(const Queued& queued) const {
-  if (::rename(queued.temp.c_str(), queued.final.c_str()) == 0) return true;
-  return make_way_for(queued.final) && ::rename(queued.temp.c_str(), queued.final.c_str()) == 0;
+bool Publisher::place(const std::string& temp, const std::string& final) const {
+  if (::rename(temp.c_str(), final.c_str()) == 0) return true;
+  return make_way_for(final) && ::rename(temp.c_str(), final.c_str()) == 0;
 }
 
 std::vector<Publisher::Failure> Publisher::commit() {
@@ -169,9 +170,11 @@ std::vector<Publisher::Failure> Publisher::commit() {
   const bool durable = sync();
   storage_failed_ = storage_failed_ || !durable;
   for (const Queued& queued : batch_) {
-    if (durable && place(queued)) continue;
-    (void)::unlink(queued.temp.c_str());
-    failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, queued.final, queued.reported});
+    const std::string temp = temp_path(queued.draft);
+    if (durable && place(temp, queued.final)) continue;
+    (void)::unlink(temp.c_str());
+    failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, queued.final,
+                        queued.reported.empty() ? queued.final : queued.reported});
   }
   renamed_ = renamed_ || durable;
   batch_.clear();
@@ -210,8 +213,7 @@ Publisher::Sweep Publisher::finish() {
 }
 
 void Publisher::abandon() {
-  for (const Queued& queued : batch_) (void)::unlink(queued.temp.c_str());
-  batch_.clear();
+  batch_.clear();  // its drafts go with the directory
   if (drafts_dir_.empty()) return;
   remove_tree(drafts_dir_);
   drafts_dir_.clear();

@@ -26,8 +26,12 @@ class Publisher {
   // The run's own directory, and what earlier versions left beside the
   // profiles, begin with this: a killed run's leftovers are known by it.
   static constexpr std::string_view kPrefix = ".autoprov-";
-  // A batch closes after this many drafts or this long after its first.
-  static constexpr std::size_t kBatchDrafts = 512;
+  // A batch closes after this many drafts or this long after its first:
+  // each batch costs one sync, a few ms on a small file system however few
+  // its files; at 1,024 drafts 10,000 changed phones take 5 to 10% longer
+  // than with one sync for all, while the batch stays near 100 KB. A second
+  // bounds how long a phone waits for its new profile during a long run.
+  static constexpr std::size_t kBatchDrafts = 1024;
   static constexpr std::chrono::milliseconds kBatchTime{1000};
 
   explicit Publisher(std::string root);  // the TFTP root, ending with '/'
@@ -40,6 +44,7 @@ class Publisher {
   struct Draft {
     std::string final;
     std::string temp;
+    unsigned long number = 0;  // its name in the run's directory
   };
   // False when no draft can be made for `final`.
   bool draft(const std::string& final, Draft& draft);
@@ -95,9 +100,9 @@ class Publisher {
 
  private:
   struct Queued {
-    std::string temp;
+    unsigned long draft;   // its number in the run's directory
     std::string final;
-    std::string reported;
+    std::string reported;  // empty when it is `final`
   };
 
   // Below the root, one slash between names ("MOCET//x.xml" is MOCET/x.xml).
@@ -105,7 +110,8 @@ class Publisher {
   bool on_the_way(const std::string& relative_path) const;
   bool make_drafts_dir();
   bool make_way_for(const std::string& final) const;
-  bool place(const Queued& queued) const;
+  std::string temp_path(unsigned long draft) const { return drafts_dir_ + std::to_string(draft); }
+  bool place(const std::string& temp, const std::string& final) const;
   FileWrite enqueue(const Draft& draft, const std::string& reported);
   const MountPoints& mounts() const;
 
