@@ -508,14 +508,22 @@ problem: [1] line 12: MOCET/IP3062/0019f3aabb01.xml is at or below a mount point
     "$(grep 'mount point' "$C/check")"
   ;;
 no_lock)
-  # No run without the lock: /run read-only, nothing changes, one line says so.
+  # No run without the lock: /run read-only, then a file bind-mounted at the
+  # lock path. Nothing changes, one line says so.
   printf 'interface eth0\n' > "$C/in/etc/asterisk/udhcpd_gui.conf"
   printf '%s' "$ONE_YEALINK" > "$C/in/etc/asterisk/phones.conf"
   old_profiles
-  IFACES="eth0=192.168.1.10/24" BEFORE='mount -o remount,ro /run' pbx_run "$C"
-  expect_eq "exit status" 255 "$(cat "$C/status")"
-  expect_file "cannot take the run lock /run/autoprov.lock (Read-only file system),nothing changed; make /run/ writable and remove what stands at /run/autoprov.lock, then run again.
-" "$C/stdout"
+  IFACES="eth0=192.168.1.10/24" RUN='mount -o remount,ro /run
+autoprov > /usr/local/host/read_only; echo $? >> /usr/local/host/statuses
+mount -o remount,rw /run
+install -m 600 /dev/null /run/other; install -m 600 /dev/null /run/autoprov.lock
+mount --bind /run/other /run/autoprov.lock
+autoprov > /usr/local/host/mounted; echo $? >> /usr/local/host/statuses' pbx_run "$C"
+  expect_eq "exit statuses" "255 255" "$(tr '\n' ' ' < "$C/statuses" | sed 's/ $//')"
+  for what in "read_only:Read-only file system" "mounted:Device or resource busy"; do
+    expect_file "cannot take the run lock /run/autoprov.lock (${what#*:}),nothing changed; make /run/ writable and remove what stands at /run/autoprov.lock, then run again.
+" "$C/${what%%:*}"
+  done
   expect_eq "TFTP root" "MOCET MOCET/Old MOCET/Old/x.xml old.cfg " "$(tftp_tree)"
   ;;
 interrupted_term | interrupted_kill)
