@@ -138,12 +138,15 @@ const ProblemCase kProblemCases[] = {
       "phone; put the model's template there"}},
     {"LavaModelUnsupported",
      "[201]\nmanufacturer=Lava telecom\nphonetype=LV-9\nphonemac=00D0A1AABB01\n",
-     {"[201] line 3: a run skips this phone: Sorry,the phone type you selected is not supported!"}},
+     {"[201] line 3: a run skips this phone (correct its phonetype line): Sorry,the phone type you selected is not "
+      "supported!"}},
     {"RefusedValues",
      "[201]\nmanufacturer=mocet\nphonetype=../x\nphonemac=0019F3AABB01\n"
      "[202]\nmanufacturer=yealink\nphonemac=\nl1exten=202\n",
-     {"[201] line 3: a run skips this phone: The phonetype '../x' cannot name a model directory, phone skipped.",
-      "[202] line 7: a run skips this phone: The phone '202' has no phonemac, phone skipped."}},
+     {"[201] line 3: a run skips this phone (correct its phonetype line): The phonetype '../x' of phone '' cannot "
+      "name a model directory, phone skipped.",
+      "[202] line 7: a run skips this phone (correct its phonemac line): The phone '202' has no phonemac, phone "
+      "skipped."}},
 };
 
 class CheckProblems : public Check, public ::testing::WithParamInterface<ProblemCase> {};

@@ -100,8 +100,8 @@ TEST_F(Dispatch, HostileMacIsRefusedForEveryMakerWithNothingWrittenOrRun) {
   EXPECT_TRUE(pbx.tree.list("srv/tftpboot").empty());
   EXPECT_EQ(pbx.tree.list("etc"), std::vector<std::string>{"asterisk/"});
   const std::string out = pbx.output();
-  EXPECT_NE(out.find("The phonemac '/etc/passwd' may only hold letters, digits, ':', '-', '.' and '_', phone "
-                     "skipped.\n"),
+  EXPECT_NE(out.find("The phonemac '/etc/passwd' of phone '201' may only hold letters, digits, ':', '-', '.' and "
+                     "'_', phone skipped.\n"),
             std::string::npos);
   EXPECT_NE(out.find("The phonemac '..' of phone '201' begins with '.', phone skipped.\n"), std::string::npos);
 }
@@ -125,13 +125,14 @@ TEST_F(Dispatch, MacThatCannotNameThePhonesOwnFileIsRefused) {
       {"yealink", ".old", "The phonemac '.old' of phone '201' begins with '.', phone skipped."},
       {"cisco", "..", "The phonemac '..' of phone '201' begins with '.', phone skipped."},
       {"talvo", ".", "The phonemac '.' of phone '201' begins with '.', phone skipped."},
-      {"akuvox", "00 11", "The phonemac '00 11' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
+      {"akuvox", "00 11",
+       "The phonemac '00 11' of phone '201' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
       {"escene", "\xc3\xa9",
-       "The phonemac '\xc3\xa9' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
+       "The phonemac '\xc3\xa9' of phone '201' may only hold letters, digits, ':', '-', '.' and '_', phone skipped."},
       // Only the first 12 characters name the file; Cisco files carry all of it.
       {"yealink", "001122AABBCC ", ""},
       {"cisco", "001122AABBCC ",
-       "The phonemac '001122AABBCC ' may only hold letters, digits, ':', '-', '.' and '_', "
+       "The phonemac '001122AABBCC ' of phone '201' may only hold letters, digits, ':', '-', '.' and '_', "
        "phone skipped."},
       {"yealink", "00:11:22:aa:bb:cc", ""},
       {"yealink", "0011.22aa.bbcc", ""},

@@ -125,7 +125,7 @@ TEST(FileHolds, OnlyARegularFileOfOneNameOwnedByTheToolWithMode0644) {
 }
 
 bool take(RunLock& lock) {
-  return lock.take([] { return false; }, [] { return false; });  // never waits for a held lock
+  return lock.take([] { return false; }, [] { return true; });  // never waits for a held lock
 }
 
 TEST(RunLock, OnlyTheOwnerCanOpenItAndOneRunHoldsIt) {
@@ -142,7 +142,7 @@ TEST(RunLock, OnlyTheOwnerCanOpenItAndOneRunHoldsIt) {
           told = true;
           return false;
         },
-        [] { return false; }));
+        [] { return true; }));
     EXPECT_TRUE(told);
   }
   RunLock again(path);

@@ -129,16 +129,16 @@ INSTANTIATE_TEST_SUITE_P(EveryFieldThatReachesAPathOrAScript, HostileInput,
 
 TEST_F(HostileInput, RefusalsNameTheValue) {
   pbx.tree.write("etc/asterisk/phones.conf",
-                 "[1]\nmanufacturer=yealink\nphonemac=$(reboot)\n"
-                 "[2]\nmanufacturer=mocet\nphonetype=../../etc\nphonemac=001122334455\n"
-                 "[3]\nmanufacturer=cisco\nphonetype=a b\nphonemac=001122334455\n");
+                 "[1]\nmanufacturer=yealink\nphonemac=$(reboot)\nl1exten=301\n"
+                 "[2]\nmanufacturer=mocet\nphonetype=../../etc\nphonemac=001122334455\nl1exten=302\n"
+                 "[3]\nmanufacturer=cisco\nphonetype=a b\nphonemac=001122334455\nl1exten=303\n");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(
-      pbx.output(),
-      std::string("The phonemac '$(reboot)' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.\n"
-                  "The phonetype '../../etc' cannot name a model directory, phone skipped.\n"
-                  "The phonetype 'a b' cannot name a model directory, phone skipped.\n") +
-          testing::kReleaseNotes);
+  EXPECT_EQ(pbx.output(),
+            std::string("The phonemac '$(reboot)' of phone '301' may only hold letters, digits, ':', '-', '.' and "
+                        "'_', phone skipped.\n"
+                        "The phonetype '../../etc' of phone '302' cannot name a model directory, phone skipped.\n"
+                        "The phonetype 'a b' of phone '303' cannot name a model directory, phone skipped.\n") +
+                testing::kReleaseNotes);
   EXPECT_TRUE(pbx.tree.list("srv/tftpboot").empty());
 }
 

@@ -82,7 +82,7 @@ TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
   EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_TRUE(tftp_files().empty());
   EXPECT_FALSE(pbx.tree.exists("canary"));
-  EXPECT_NE(pbx.output().find("The phonetype '../../etc' cannot name a model directory, phone skipped.\n"),
+  EXPECT_NE(pbx.output().find("The phonetype '../../etc' of phone '201' cannot name a model directory, phone skipped.\n"),
             std::string::npos);
 }
 

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -305,6 +307,64 @@ TEST(Binary, SecondRunWaitsForTheFirst) {
   EXPECT_EQ(staged.tree.read("stderr"), "");  // nobody is looking: it waits silently
 }
 
+// The caller's signal state: stop signals blocked in the mask it hands
+// down are unblocked; SIGTERM stops the run even when the caller ignored
+// it; a SIGHUP or SIGINT it ignores (nohup, a background job) stays
+// ignored. Each run is caught while it waits for the lock the test holds.
+TEST(Binary, CallersSignalState) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool block;     // else ignore
+    int exit_code;  // 0: the signal changed nothing, the run finished
+  };
+  const Case cases[] = {
+      {"SIGTERM blocked", SIGTERM, true, 143}, {"SIGINT blocked", SIGINT, true, 130},
+      {"SIGHUP blocked", SIGHUP, true, 129},   {"SIGTERM ignored", SIGTERM, false, 143},
+      {"nohup", SIGHUP, false, 0},             {"background job", SIGINT, false, 0},
+  };
+  for (const Case& c : cases) {
+    StagedPbx staged;
+    staged.tree.mkdir("run");
+    const int held = ::open(staged.tree.path("run/autoprov.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const pid_t run = ::fork();
+    if (run == 0) {
+      if (c.block) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, c.signal);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+      } else {
+        std::signal(c.signal, SIG_IGN);
+      }
+      const std::string command = "exec " + staged.command("> " + staged.tree.path("stdout") + " 2>/dev/null");
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    bool waiting = false;
+    for (int i = 0; i < 3000 && !waiting; ++i) {
+      ::usleep(10000);
+      waiting = testing::read_file("/proc/locks").find("-> FLOCK") != std::string::npos;
+    }
+    EXPECT_TRUE(waiting) << c.name;
+    ASSERT_EQ(::kill(run, c.signal), 0);
+    int status = 0;
+    if (c.exit_code == 0) {
+      ::usleep(200000);
+      EXPECT_EQ(::waitpid(run, &status, WNOHANG), 0) << c.name << ": stopped by a signal its caller ignores";
+    }
+    ::close(held);
+    ASSERT_EQ(::waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.name;
+    if (c.exit_code != 0)
+      EXPECT_EQ(staged.tree.read("stdout").rfind("Interrupted by SIG", 0), 0u) << c.name << staged.tree.read("stdout");
+    else
+      staged.expect_provisioned();
+  }
+}
+
 // No lock, no run: where the lock cannot be taken (no directory for it, a
 // directory with entries at its path) nothing changes, and one line says
 // what to do.
@@ -360,6 +420,89 @@ TEST(Binary, ProgressAndSummaryOnATerminalOnly) {
   for (std::size_t at; (at = on_tty.find(staged.tree.root())) != std::string::npos;)
     on_tty.replace(at, staged.tree.root().size(), quiet.tree.root());
   EXPECT_EQ(on_tty, quiet.tree.read("stdout"));
+}
+
+// What a terminal shows of `bytes`: carriage returns go back to the
+// start of the line, ESC [ K clears the rest of it, characters overwrite.
+std::vector<std::string> terminal_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      column = 0;
+    } else if (bytes.compare(i, 3, "\033[K") == 0) {
+      line.resize(column);
+      i += 2;
+    } else {
+      if (column < line.size())
+        line[column] = c;
+      else
+        line += c;
+      ++column;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Both streams on the terminal (an admin typing autoprov): every message
+// starts a line of its own, as a run into a file prints it, and the summary
+// counts what the tree holds: a phone without its profile has failed.
+TEST(Binary, BothStreamsOnATerminalStayReadable) {
+  const char* const kList =
+      "[1]\nmanufacturer=yealink\nphonemac=001565aabb01\n"
+      "[2]\nmanufacturer=Yealnk\nphonemac=001565aabb02\n"
+      "[3]\nmanufacturer=yealink\nen_provision=no\nphonemac=001565aabb03\n"
+      "[4]\nmanufacturer=Lava telecom\nphonetype=LV-2SB(-P)\nphonemac=00d0a1aabb04\n"
+      "[5]\nmanufacturer=mocet\nphonetype=M1\nphonemac=0019f3aabb05\n";
+  StagedPbx staged;
+  staged.tree.write("etc/asterisk/phones.conf", kList);
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  const std::string command = staged.command("");
+  const pid_t run = ::fork();
+  if (run == 0) {
+    ::setsid();
+    const int slave = ::open(terminal.c_str(), O_RDWR);
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255);
+  std::vector<std::string> shown = terminal_lines(seen);
+  const std::string summary = "5 phones: 2 provisioned, 1 switched off, 1 refused, 1 failed; messages on standard output";
+  const auto at = std::find(shown.begin(), shown.end(), summary);
+  ASSERT_NE(at, shown.end()) << seen;
+  shown.erase(at);
+  EXPECT_EQ(staged.tree.list("srv/tftpboot"),
+            (std::vector<std::string>{"001565aabb01.cfg", "MOCET/", "MOCET/M1/", "MOCET/M1/0019f3aabb05.xml"}));
+
+  StagedPbx quiet;
+  quiet.tree.write("etc/asterisk/phones.conf", kList);
+  EXPECT_EQ(quiet.run("> " + quiet.tree.path("out") + " 2>&1"), 255);
+  std::vector<std::string> printed = terminal_lines(quiet.tree.read("out"));
+  for (std::string& line : shown)
+    for (std::size_t pos; (pos = line.find(staged.tree.root())) != std::string::npos;)
+      line.replace(pos, staged.tree.root().size(), quiet.tree.root());
+  std::sort(shown.begin(), shown.end());
+  std::sort(printed.begin(), printed.end());
+  EXPECT_EQ(shown, printed) << seen;
 }
 
 // Anyone may open the TFTP root; a lock held on it holds no run back.

@@ -51,7 +51,7 @@ TEST_F(SystemShellTest, CommandsInheritNoDescriptorOfTheTool) {
   pbx.tree.write("etc/asterisk/phones.conf", "[1]\n");
   LineReader list(pbx.paths.phones_conf());
   RunLock lock(pbx.paths.lock_file());
-  ASSERT_TRUE(lock.take([] { return false; }, [] { return false; }));
+  ASSERT_TRUE(lock.take([] { return false; }, [] { return true; }));
   EXPECT_EQ(shell.run("ls /proc/self/fd"), 0);
   EXPECT_EQ(pbx.output(), "0\n1\n2\n3\n");  // 3 is ls's own listing of the directory
 }

@@ -15,12 +15,14 @@ void discard_output(int fd) {
 }
 
 void Console::line(std::string_view text) {
+  notify_output();
   (void)std::fwrite(text.data(), 1, text.size(), out_);
   (void)std::fputc('\n', out_);
   drop_if_broken();
 }
 
 void Console::raw(std::string_view bytes) {
+  notify_output();
   (void)std::fwrite(bytes.data(), 1, bytes.size(), out_);
   drop_if_broken();
 }

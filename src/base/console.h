@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace autoprov {
@@ -19,9 +20,18 @@ class Console {
   void raw(std::string_view bytes);
   void flush();
 
+  // Told before anything reaches standard output or standard error (the
+  // tool's lines, a command's output), so that a progress line drawn on a
+  // terminal can get out of the way first.
+  void on_output(std::function<void()> hook) { hook_ = std::move(hook); }
+  void notify_output() {
+    if (hook_) hook_();
+  }
+
  private:
   void drop_if_broken();
   std::FILE* out_;
+  std::function<void()> hook_;
 };
 
 // Points descriptor `fd` at /dev/null, so that whatever the tool or its

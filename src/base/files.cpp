@@ -132,6 +132,12 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool exists_but_not_directory(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
 bool is_regular_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -229,7 +235,7 @@ bool RunLock::take(const std::function<bool()>& waiting, const std::function<boo
         close_file();
         return false;
       }
-      if (!told && !waiting()) {
+      if ((!told && !waiting()) || !go_on()) {
         close_file();
         return false;
       }
@@ -241,9 +247,12 @@ bool RunLock::take(const std::function<bool()>& waiting, const std::function<boo
         }
       }
     }
+    // A stop asked for while the lock was being granted still stops.
+    if (!go_on()) break;
     if (still_named()) return true;
     close_file();
   }
+  close_file();
   error_ = EAGAIN;
   return false;
 }

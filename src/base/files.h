@@ -36,6 +36,10 @@ bool file_holds(const std::string& path, std::string_view bytes);
 bool make_directories(const std::string& dir);
 bool is_directory(const std::string& path);
 
+// True when something stands at `path` that is no directory (a symlink
+// that leads to none included).
+bool exists_but_not_directory(const std::string& path);
+
 // True when `path` (symlinks followed) is a regular file.
 bool is_regular_file(const std::string& path);
 

@@ -47,7 +47,7 @@ const MountPoints& Publisher::mounts() const {
   return mounts_;
 }
 
-bool Publisher::blocked(const std::string& path) const { return mounts().holds(relative(path)); }
+bool Publisher::blocked(const std::string& path) const { return !mounts().none() && mounts().holds(relative(path)); }
 
 bool Publisher::is_planned(std::string_view relative_path) const {
   if (!sorted_) {
@@ -99,7 +99,7 @@ void Publisher::discard(const Draft& draft) { (void)::unlink(draft.temp.c_str())
 
 FileWrite Publisher::enqueue(const Draft& draft, const std::string& reported) {
   if (batch_.empty()) batch_opened_ = std::chrono::steady_clock::now();
-  batch_.push_back({draft.number, draft.final, reported == draft.final ? std::string() : reported});
+  batch_.push_back({draft.number, phone_, draft.final, reported == draft.final ? std::string() : reported});
   keep(draft.final);
   return FileWrite::written;
 }
@@ -174,7 +174,7 @@ std::vector<Publisher::Failure> Publisher::commit() {
     if (durable && place(temp, queued.final)) continue;
     (void)::unlink(temp.c_str());
     failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, queued.final,
-                        queued.reported.empty() ? queued.final : queued.reported});
+                        queued.reported.empty() ? queued.final : queued.reported, queued.phone});
   }
   renamed_ = renamed_ || durable;
   batch_.clear();

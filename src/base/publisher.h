@@ -73,11 +73,16 @@ class Publisher {
   // run planned there stays. The directory then counts as this run's.
   void clear_way_to(const std::string& dir);
 
+  // Whose drafts the next ones are (a phone's number in the run), so that
+  // a failure found when its batch is published names its phone.
+  void set_phone(std::size_t phone) { phone_ = phone; }
+
   // A file of a batch that did not reach its final name.
   struct Failure {
     FileWrite outcome;  // cannot_write: its bytes could not be made durable
     std::string final;
     std::string reported;
+    std::size_t phone;
   };
   bool batch_due() const;
   // The batch's bytes on the storage, then its renames. When the storage
@@ -101,6 +106,7 @@ class Publisher {
  private:
   struct Queued {
     unsigned long draft;   // its number in the run's directory
+    std::size_t phone;
     std::string final;
     std::string reported;  // empty when it is `final`
   };
@@ -133,6 +139,7 @@ class Publisher {
   mutable bool mounts_read_ = false;
   mutable MountPoints mounts_;
   unsigned long next_ = 0;
+  std::size_t phone_ = 0;
 };
 
 }  // namespace autoprov

@@ -114,10 +114,12 @@ void pass_on(Pipe& pipe, bool is_out, Console& console) {
     return;
   }
   const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-  if (is_out)
+  if (is_out) {
     console.raw(bytes);
-  else
-    to_stderr(bytes);
+    return;
+  }
+  console.notify_output();
+  to_stderr(bytes);
 }
 
 // Copies what the command writes until both pipes are closed or, once the

@@ -103,6 +103,29 @@ std::string render(std::initializer_list<Line> lines) {
   return out;
 }
 
+std::string c_escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (byte >= 0x20 && byte != 0x7f) {
+          out += c;
+        } else {
+          const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                                static_cast<char>('0' + (byte & 7))};
+          out.append(octal, sizeof octal);
+        }
+    }
+  }
+  return out;
+}
+
 std::string single_slashes(std::string_view path) {
   std::string out;
   out.reserve(path.size());

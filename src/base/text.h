@@ -41,6 +41,9 @@ std::string closest(std::string_view typed, const std::vector<std::string_view>&
 std::string_view without_line_ending(std::string_view line);
 // Without the blanks (spaces, tabs) around it.
 std::string_view trimmed(std::string_view text);
+// A name as C writes it in a string literal: control characters and the
+// backslash escaped (\n, \t, \\, \ooo), so a message stays one line.
+std::string c_escaped(std::string_view text);
 // A path below a directory with one slash between names and none at the
 // end ("MOCET//a/x.xml" is MOCET/a/x.xml): the one spelling a file has.
 std::string single_slashes(std::string_view path);

@@ -19,6 +19,7 @@ class MountPoints {
   static MountPoints below(const std::string& dir);
 
   bool known() const { return known_; }
+  bool none() const { return points_.empty(); }
   // True when `relative`, or a directory on the way to it, is a mount point
   // (one slash between names).
   bool holds(std::string_view relative) const;

@@ -48,8 +48,8 @@ class PhoneListCheck {
     take(section.problems);
     const PhoneRecord& phone = section.record;
     const PhonePlan plan = plan_phone(phone, paths_);
-    std::string understood = plan.family ? std::string(plan.family) : "unknown manufacturer";
-    if (!phone.phonetype.empty()) understood += " " + phone.phonetype;
+    std::string understood = plan.family ? std::string(plan.family) : "unknown manufacturer '" + phone.manufacturer + "'";
+    if (!phone.phonetype.empty()) understood += plan.family ? " " + phone.phonetype : " (phonetype " + phone.phonetype + ")";
     const std::string said = section.name() + ": " + understood + ": ";
     if (plan.switched_off) {
       console_.line(said + "nothing, switched off");
@@ -60,7 +60,8 @@ class PhoneListCheck {
       if (!plan.family)
         unknown_manufacturer(phone.manufacturer);
       else
-        problem(section.where(plan.refused_key), "a run skips this phone: " + plan.refusal);
+        problem(section.where(plan.refused_key),
+                std::string("a run skips this phone (correct its ") + plan.refused_key + " line): " + plan.refusal);
       return;
     }
     for (const std::string& needed : plan.profile.reads) {
@@ -193,7 +194,11 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
                (port_fits ? sipport : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
   console.line("interface: " + interface_name);
   PhoneListCheck check(paths, console);
-  if (!is_directory(paths.tftp_root()))
+  if (exists_but_not_directory(paths.tftp_root()))
+    check.problem(paths.tftp_root(),
+                  "the TFTP root is no directory, so a run changes nothing; remove what stands there and make it "
+                  "a directory");
+  else if (!is_directory(paths.tftp_root()))
     check.problem(paths.tftp_root(),
                   "the TFTP root is missing; a run makes it (mode 0755), check that the TFTP "
                   "server serves it");

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/files.h"
 #include "base/line_reader.h"
 #include "base/publisher.h"
 #include "base/stop.h"
+#include "base/text.h"
 #include "base/tree.h"
 #include "dispatch/auto_phone_config.h"
 #include "driver/progress.h"
@@ -42,9 +45,10 @@ namespace {
 // Says in one line what stayed that should have gone.
 void report_left(const std::string& dir, const ClearOutcome& outcome, Console& console) {
   if (outcome.unreadable) console.line("cannot clear " + dir + " directory,please check.");
-  if (outcome.not_removed == 1) console.line("cannot remove " + outcome.first + " file,please check.");
+  const std::string first = c_escaped(outcome.first);
+  if (outcome.not_removed == 1) console.line("cannot remove " + first + " file,please check.");
   if (outcome.not_removed > 1)
-    console.line("cannot remove " + outcome.first + " and " + std::to_string(outcome.not_removed - 1) +
+    console.line("cannot remove " + first + " and " + std::to_string(outcome.not_removed - 1) +
                  " more files,please check.");
 }
 
@@ -147,36 +151,54 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
     return -1;
   }
 
+  if (exists_but_not_directory(paths.tftp_root())) {
+    console.line("The TFTP root " + paths.tftp_root() +
+                 " is no directory, nothing changed; remove what stands there and make it a directory.");
+    return -1;
+  }
+
   // Nothing is taken away until the list has been read to its end: the
   // phones not reached keep their profiles.
   Publisher publisher(paths.tftp_root());
   WriterContext context{paths, reading.pbx, console, shell, publisher};
-  Progress progress(::isatty(STDERR_FILENO) ? stderr : nullptr);
-  bool started = false;
+  Progress progress(::isatty(STDERR_FILENO) ? stderr : nullptr, console);
+  std::size_t handled = 0;
   bool any_failed = false;
+  std::vector<std::size_t> failed_in_batch;  // phones of the open batch already counted as failed
+  const auto publish_batch = [&] {
+    for (const std::size_t phone : commit_batch(context)) {
+      any_failed = true;
+      if (std::find(failed_in_batch.begin(), failed_in_batch.end(), phone) == failed_in_batch.end())
+        progress.failed_later();
+    }
+    failed_in_batch.clear();
+  };
   PhoneListWalk walk;
   try {
     walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
-      if (!started) prepare_tftp_root(paths);
-      started = true;
+      if (handled == 0) prepare_tftp_root(paths);
+      publisher.set_phone(++handled);
       PhoneFate fate = PhoneFate::provisioned;
-      any_failed = auto_phone_config(section.record, context, &fate) != 0 || any_failed;
-      if (publisher.batch_due()) any_failed = commit_batch(context) != 0 || any_failed;
+      if (auto_phone_config(section.record, context, &fate) != 0) {
+        any_failed = true;
+        failed_in_batch.push_back(handled);
+      }
       progress.phone(section, fate);
+      if (publisher.batch_due()) publish_batch();
       return stop_signal() == 0;
     });
   } catch (const std::bad_alloc&) {
     walk.read_failed = true;  // a list that cannot be held is not read whole
   }
-  progress.finish();
   // What the phones handled so far were given is published in any case.
-  any_failed = commit_batch(context) != 0 || any_failed;
+  publish_batch();
+  progress.finish();
   if (stop_signal() != 0 || walk.read_failed) {
     publisher.abandon();
     (void)publisher.sync();
   }
   if (stop_signal() != 0) return stopped(console);
-  if (walk.read_failed && walk.phones == 0) {
+  if (walk.read_failed && handled == 0) {
     console.line(not_open);
     console.flush();
     return -1;
@@ -185,7 +207,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   if (walk.read_failed) {
     console.line("cannot read " + paths.phones_conf() + " file,please check.");
   } else {
-    if (!started) prepare_tftp_root(paths);
+    if (handled == 0) prepare_tftp_root(paths);
     finished = finish_tftp_root(paths, publisher, console);
   }
   print_release_notes(console);

@@ -41,7 +41,7 @@ FakePbx::~FakePbx() { std::fclose(captured); }
 
 int FakePbx::provision(const PhoneRecord& phone) {
   const int result = auto_phone_config(phone, context);
-  return commit_batch(context) != 0 ? -1 : result;
+  return commit_batch(context).empty() ? result : -1;
 }
 
 std::string FakePbx::output() {

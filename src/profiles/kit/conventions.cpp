@@ -42,11 +42,13 @@ int publish_draft(WriterContext& context, const Publisher::Draft& draft, const s
   return result_of(context, context.publisher.publish(draft, reported), draft.final, reported);
 }
 
-int commit_batch(WriterContext& context) {
-  int result = 0;
-  for (const Publisher::Failure& failure : context.publisher.commit())
-    result = result_of(context, failure.outcome, failure.final, failure.reported);
-  return result;
+std::vector<std::size_t> commit_batch(WriterContext& context) {
+  std::vector<std::size_t> failed;
+  for (const Publisher::Failure& failure : context.publisher.commit()) {
+    (void)result_of(context, failure.outcome, failure.final, failure.reported);
+    if (failed.empty() || failed.back() != failure.phone) failed.push_back(failure.phone);
+  }
+  return failed;
 }
 
 int write_profile(WriterContext& context, const std::string& path, std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "profiles/kit/context.h"
@@ -24,8 +25,9 @@ int publish_draft(WriterContext& context, const Publisher::Draft& draft, const s
 // Publishes the batch of drafts waiting: each file that does not reach its
 // name is reported as its writer would have ("cannot open <reported> ..."
 // when it cannot be placed, "cannot write <path> ..." when its bytes could
-// not be made durable). -1 when any did not.
-int commit_batch(WriterContext& context);
+// not be made durable). Returns the phones (as numbered for the publisher)
+// left without a file; none when all went well.
+std::vector<std::size_t> commit_batch(WriterContext& context);
 void report_cannot_open(WriterContext& context, const std::string& reported);
 void report_cannot_write(WriterContext& context, const std::string& path);
 

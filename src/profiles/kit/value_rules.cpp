@@ -66,7 +66,8 @@ std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path) {
   if (in_path.front() == '.')
     return "The phonemac '" + phone.phonemac + "' of phone '" + phone.l1exten + "' begins with '.', phone skipped.";
   if (!only_chars(in_path, ":-._"))
-    return "The phonemac '" + phone.phonemac + "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.";
+    return "The phonemac '" + phone.phonemac + "' of phone '" + phone.l1exten +
+           "' may only hold letters, digits, ':', '-', '.' and '_', phone skipped.";
   return "";
 }
 
@@ -75,8 +76,9 @@ bool model_dir_is_acceptable(std::string_view phonetype) {
          !has_dot_component(phonetype);
 }
 
-std::string model_dir_refusal(std::string_view phonetype) {
-  return "The phonetype '" + std::string(phonetype) + "' cannot name a model directory, phone skipped.";
+std::string model_dir_refusal(const PhoneRecord& phone) {
+  return "The phonetype '" + phone.phonetype + "' of phone '" + phone.l1exten +
+         "' cannot name a model directory, phone skipped.";
 }
 
 std::string xml_text(std::string_view value) { return escape_xml(value, false); }

@@ -28,8 +28,8 @@ std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path);
 // or ".." component and no leading '/'. An empty model name is accepted,
 // and empty components ("a//b", "a/") name the directory of "a/b", "a".
 bool model_dir_is_acceptable(std::string_view phonetype);
-// The line that says so.
-std::string model_dir_refusal(std::string_view phonetype);
+// The line that says so, naming the phone by its extension.
+std::string model_dir_refusal(const PhoneRecord& phone);
 
 // XML element text: '&', '<' and '>' become entities, so the phone's parser
 // reads back exactly the value.

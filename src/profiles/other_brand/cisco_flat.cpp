@@ -65,7 +65,7 @@ std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone)
 
 // Cisco/<model>/<phonemac>.cfg, the MAC exactly as stored.
 ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths& paths) {
-  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone.phonetype));
+  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone));
   return writes({paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg"});
 }
 

@@ -43,7 +43,7 @@ std::string mocet_directory_script(const Paths& paths, const std::string& phonet
 
 // MOCET/<model>/<mac>.xml, one directory per model.
 ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths& paths) {
-  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone.phonetype));
+  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone));
   return writes({paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + normalize_mac(phone.phonemac) + ".xml"});
 }
 
