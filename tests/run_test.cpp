@@ -163,6 +163,42 @@ TEST_F(Run, UnreadablePhoneListLeavesTheTreeUntouched) {
   EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));
 }
 
+// Memory that runs out after the first phone ends the run as a read error
+// does: what was handled is published, nothing stale goes.
+TEST_F(Run, MemoryExhaustedAfterTheFirstPhoneIsAReadError) {
+  struct ExhaustedShell : Shell {
+    int run(const std::string&) override { throw std::bad_alloc(); }
+  } exhausted;
+  pbx.tree.write("etc/asterisk/phones.conf",
+                 "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[2]\nmanufacturer=mocet\nphonemac=001122aabbcd\n");
+  EXPECT_EQ(run_autoprov(pbx.paths, pbx.console, exhausted, [](const std::string&) { return std::string("10.1.2.3"); }),
+            -1);
+  EXPECT_EQ(pbx.output(), "cannot read " + pbx.tree.root() + "/etc/asterisk/phones.conf file,please check.\n" +
+                              kReleaseNotes);
+  EXPECT_EQ(pbx.tree.list("srv/tftpboot"),
+            (std::vector<std::string>{"001122aabbcc.cfg", "MOCET/", "MOCET/old/", "MOCET/old/x.xml", "old.cfg"}));
+}
+
+// A TFTP root that is no directory (a file, a symlink to nothing): one line,
+// nothing changed, and no phone is tried.
+TEST_F(Run, TftpRootThatIsNoDirectoryStopsTheRun) {
+  pbx.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n");
+  std::filesystem::remove_all(pbx.tree.path("srv/tftpboot"));
+  for (const bool file : {true, false}) {
+    if (file)
+      pbx.tree.write("srv/tftpboot", "not a directory");
+    else
+      std::filesystem::create_symlink(pbx.tree.path("srv/none"), pbx.tree.path("srv/tftpboot"));
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(pbx.output(), "The TFTP root " + pbx.tree.root() +
+                                "/srv/tftpboot/ is no directory, nothing changed; remove what stands there and make it "
+                                "a directory.\n");
+    EXPECT_EQ(pbx.tree.list("srv"), std::vector<std::string>{"tftpboot"});
+    std::filesystem::remove(pbx.tree.path("srv/tftpboot"));
+    pbx.clear_output();
+  }
+}
+
 TEST_F(Run, ListWithoutSectionsStillEmptiesTheRoot) {
   pbx.tree.write("etc/asterisk/phones.conf", "; no phones yet\nmanufacturer=yealink\n");
   EXPECT_EQ(run(), 0);

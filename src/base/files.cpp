@@ -133,9 +133,11 @@ bool is_directory(const std::string& path) {
 }
 
 bool exists_but_not_directory(const std::string& path) {
+  std::string name = path;  // "root/": a file there is not looked up through the slash
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+  if (::lstat(name.c_str(), &st) != 0) return false;
+  return ::stat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 bool is_regular_file(const std::string& path) {
