@@ -23,10 +23,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "write the auto-provisioning profiles of an IP-PBX's desk phones
 autoprov runs as root on the PBX after the admin has edited the phone list
-(/etc/asterisk/phones.conf). It empties the TFTP root /srv/tftpboot and
-writes one profile per phone in the format of the phone's manufacturer
-(talvo, planet, dlink, Grandstream, Yealink, Escene, Qtech, Akuvox, Mocet,
-Cisco, Htek, Lava telecom, Fanvil), which the phones fetch over TFTP.
+(/etc/asterisk/phones.conf). It publishes one profile per phone into the
+TFTP root /srv/tftpboot, in the format of the phone's manufacturer (talvo,
+planet, dlink, Grandstream, Yealink, Escene, Qtech, Akuvox, Mocet, Cisco,
+Htek, Lava telecom, Fanvil), each file whole by rename and on the storage
+before it is visible, then removes what the list no longer gives; the
+phones fetch the profiles over TFTP.
 autoprov --check shows what a run would write, and what is wrong with the
 phone list, before anything is touched.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/postinst)

@@ -92,8 +92,9 @@ Options parse_options(int argc, const char* const* argv) {
 const char* usage_text() {
   return "usage: autoprov [--check] [--root DIR] [--address ADDR]\n"
          "       autoprov --help | --version\n"
-         "Writes the auto-provisioning profile of every phone in /etc/asterisk/phones.conf\n"
-         "into /srv/tftpboot/ (emptied first).\n"
+         "Publishes the auto-provisioning profile of every phone in /etc/asterisk/phones.conf\n"
+         "into /srv/tftpboot/, each file whole by rename, and removes what the previous run\n"
+         "left there and this list no longer gives.\n"
          "  --check         show what a run would write and what is wrong with the phone\n"
          "                  list, touching nothing (exit 0: no problem, 1: problems)\n"
          "  --root DIR      do the same with every fixed path below DIR (a staging tree)\n"
