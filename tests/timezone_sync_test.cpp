@@ -196,6 +196,89 @@ TEST_F(TimezoneSync, WhateverTimezoneHoldsOnlyANumberReachesTheProfile) {
   }
 }
 
+// What TIMEZONE becomes from `file`: by the reader the scripts hold, and
+// by the pipeline it replaced (sed, tr, tail), the oracle for every text
+// the new rules do not change.
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+std::string shell_output(const std::string& script) {
+  std::FILE* out = ::popen(("bash -c " + shell_quoted(script) + " 2>/dev/null").c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+  ::pclose(out);
+  return text;
+}
+std::string read_by_script(const std::string& file) {
+  const std::string script = timezone_script(TimezoneScript::zone_table, Paths(), "x");
+  const std::size_t start = script.find("timezone_in() {");
+  const std::string reader = script.substr(start, script.find("\n}\n", start) + 3 - start);
+  return shell_output(reader + "timezone_in " + shell_quoted(file) + "; printf '%s' \"$TIMEZONE\"");
+}
+std::string read_by_old_pipeline(const std::string& file) {
+  return shell_output("TIMEZONE=`sed 's/\\[/;/g' " + shell_quoted(file) +
+                      " | sed 's/;/#/g' | tr -d ' ' | sed -n 's/^[[:blank:]]*TIMEZONE=//p' | tail -n 1 | "
+                      "sed -e 's/^\"\\(.*\\)\"$/\\1/' -e t -e \"s/^'\\(.*\\)'$/\\1/\"`; printf '%s' \"$TIMEZONE\"");
+}
+
+// Every CR goes, the value ends at the first tab or comment, minutes that
+// are not one or two digits go: the zone line always gets a number. Every
+// other text reads as the old pipeline read it.
+TEST_F(TimezoneSync, ReaderGivesTheOldValueSaveWhereTheZoneWouldBeLost) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* changed;  // the new value; null: the old pipeline's
+  };
+  const Case cases[] = {
+      {"plain", "TIMEZONE=-5:30\n", nullptr},
+      {"sections and blanks", "[general]\n  TIMEZONE = -5:45\n;x\n", nullptr},
+      {"double quotes", "TIMEZONE=\"-5:30\"\n", nullptr},
+      {"single quotes", "TIMEZONE='-10'\n", nullptr},
+      {"rule fields", "TIMEZONE=-9:30,M3.5.0,M10.5.0/3\n", nullptr},
+      {"more colons", "TIMEZONE=-5:30:00\n", nullptr},
+      {"glob", "TIMEZONE=*\n", nullptr},
+      {"command text", "TIMEZONE=$(reboot)`id`\n", nullptr},
+      {"IFS in the hours", "TIMEZONE=${IFS}-5\n", nullptr},
+      {"backslash", "TIMEZONE=-5\\:30\n", nullptr},
+      {"empty", "", nullptr},
+      {"empty value", "TIMEZONE=\n", nullptr},
+      {"no final newline", "TIMEZONE=-8", nullptr},
+      {"leading tab", "\t TIMEZONE=-7\n", nullptr},
+      {"last line counts", "TIMEZONE=-8\nTIMEZONE=3\n", nullptr},
+      {"long", "TIMEZONE=" + std::string(5000, '1') + "\n", nullptr},
+      {"NUL bytes", std::string("TIMEZONE=-5\0:3\0" "0\n", 17), nullptr},
+      {"CRLF", "TIMEZONE=-5:30\r\n", "-5:30"},
+      {"CR inside", "TIMEZONE=-1\r0\n", "-10"},
+      {"comment after", "TIMEZONE=-5:30 ; the PBX clock\n", "-5:30"},
+      {"quoted, comment after", "TIMEZONE=\"-9\" [x]\n", "-9"},
+      {"tabs", "TIMEZONE=-5:30\t*\t2\n", "-5:30"},
+      {"star after minutes", "TIMEZONE=-5:30*\n", "-5"},
+      {"IFS after minutes", "TIMEZONE=-5:30${IFS}\n", "-5"},
+      {"letters for minutes", "TIMEZONE=-5:ab\n", "-5"},
+      {"colon alone", "TIMEZONE=-5:\n", "-5"},
+      {"long minutes", "TIMEZONE=-5:99999999999999999999999\n", "-5"},
+      {"three digits, rule kept", "TIMEZONE=3:300,M3\n", "3,M3"},
+  };
+  const std::string file = pbx.tree.path("tmp/ntp.conf.val");
+  for (const Case& c : cases) {
+    pbx.tree.write("tmp/ntp.conf.val", c.text);
+    const std::string expected = c.changed ? std::string(c.changed) : read_by_old_pipeline(file);
+    EXPECT_EQ(read_by_script(file), expected) << c.name;
+    if (c.changed) {
+      EXPECT_NE(read_by_old_pipeline(file), expected) << c.name << ": the old reader read it too";
+    }
+    if (c.changed && *c.changed != '\0') {
+      EXPECT_EQ(provision("Q59"), 0);
+      EXPECT_TRUE(std::regex_match(zone_line("001122aabbcc.cfg"), std::regex("Time Zone          :-?[0-9]+")))
+          << c.name << ": " << zone_line("001122aabbcc.cfg");
+    }
+  }
+}
+
 TEST_F(TimezoneSync, NtpConfValWinsOverNtpConf) {
   pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-10\n");
   pbx.tree.write("etc/asterisk/ntp.conf", "TIMEZONE = 5\n");

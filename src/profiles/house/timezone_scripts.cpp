@@ -8,21 +8,42 @@ namespace {
 
 // Both scripts begin alike: TIMEZONE is read as text and never run, from
 // /tmp/ntp.conf.val when that is root's alone (a regular file root owns,
-// no one else may write, with no other name), else from ntp.conf. A line
-// whose first non-blank is ';' or '[' is a comment, spaces go, the last
-// TIMEZONE= line counts and one pair of quotes around its value goes, as
-// sourcing the converted file would have read it. No file name is
+// no one else may write, with no other name), else from ntp.conf. As
+// sourcing the converted file would have read it: a line whose first
+// non-blank is ';' or '[' is a comment, spaces go, the last TIMEZONE= line
+// counts and one pair of quotes around its value goes. So that the zone
+// line always gets a number: every CR goes, the value ends at the first
+// tab or '#' (a ';' or '[' comment after it), and minutes in its first
+// comma-separated field that are not one or two digits go with their ':'.
+// Read with bash's own builtins, no process of its own; no file name is
 // expanded from what TIMEZONE holds.
 constexpr char kOpening[] = R"SH(#! /bin/bash
 
 set -f
 trusted() { [ -f "$1" ] && [ ! -h "$1" ] && [ -O "$1" ] && set -- `ls -ld "$1"` && case $1 in ?????w*|????????w*) false;; *) [ "$2" = 1 ];; esac; }
-timezone_in() { sed 's/\[/;/g' "$1" | sed 's/;/#/g' | tr -d ' ' | sed -n 's/^[[:blank:]]*TIMEZONE=//p' | tail -n 1 | sed -e 's/^"\(.*\)"$/\1/' -e t -e "s/^'\(.*\)'$/\1/"; }
+timezone_in() {
+  local line value= field rest= minutes
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line//[[;]/#}
+    line=${line//[ $'\r']/}
+    line=${line#"${line%%[![:blank:]]*}"}
+    case $line in TIMEZONE=*) value=${line#TIMEZONE=};; esac
+  done < "$1"
+  value=${value%%[$'\t'#]*}
+  case $value in \"*\"|\'*\') value=${value:1:${#value}-2};; esac
+  field=${value%%,*}
+  [ "$field" = "$value" ] || rest=,${value#*,}
+  case $field in *:*)
+    minutes=${field#*:}
+    case ${minutes%%:*} in [0-9]|[0-9][0-9]) ;; *) field=${field%%:*};; esac;;
+  esac
+  TIMEZONE=$field$rest
+}
 
 if trusted @TMP@ntp.conf.val;then
-   TIMEZONE=`timezone_in @TMP@ntp.conf.val`
+   timezone_in @TMP@ntp.conf.val
 elif [ -f @ETC@asterisk/ntp.conf ];then
-   TIMEZONE=`timezone_in @ETC@asterisk/ntp.conf`
+   timezone_in @ETC@asterisk/ntp.conf
 fi
 
 )SH";
