@@ -191,7 +191,9 @@ TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
                               "problem: interface eth0: it has no IPv4 address, so a run changes nothing; check "
                               "udhcpd_gui.conf and the interface\n"
                               "problem: " +
-                              list + ": no phone list can be read, so a run changes nothing\n2 problem(s)\n");
+                              list +
+                              ": no phone list can be read, so a run changes nothing; save the phone list there as a "
+                              "regular file\n2 problem(s)\n");
 }
 
 TEST_F(Check, PortLongerThanThePbxKeepsIsAProblem) {

@@ -216,7 +216,7 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
   LineReader phone_list(paths.phones_conf());
   if (!phone_list.is_open()) {
     console.line("File: " + paths.phones_conf() + " is not open ,fail.");
-    check.problem(paths.phones_conf(), "no phone list can be read, so a run changes nothing");
+    check.problem(paths.phones_conf(), "no phone list can be read, so a run changes nothing; save the phone list there as a regular file");
     return check.finish();
   }
   const PhoneListWalk walk = walk_phone_list(phone_list, [&check](const PhoneSection& section) {
