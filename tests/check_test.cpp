@@ -182,6 +182,16 @@ TEST_F(Check, MissingTftpRootIsAProblem) {
                                                        "0755), check that the TFTP server serves it"});
 }
 
+// A TFTP root that is no directory stops a run before its first phone.
+TEST_F(Check, TftpRootThatIsNoDirectoryIsAProblem) {
+  std::filesystem::remove_all(pbx.tree.path("srv/tftpboot"));
+  pbx.tree.write("srv/tftpboot", "a file");
+  EXPECT_EQ(check(kYealink201), 1);
+  EXPECT_EQ(problems(), std::vector<std::string>{pbx.tree.root() +
+                                                 "/srv/tftpboot/: the TFTP root is no directory, so a run changes "
+                                                 "nothing; remove what stands there and make it a directory"});
+}
+
 TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
   const int status = check_autoprov(pbx.paths, pbx.console, [](const std::string&) { return std::nullopt; });
   EXPECT_EQ(status, 1);

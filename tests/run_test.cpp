@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include "driver/progress.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -539,6 +541,31 @@ TEST(Binary, BothStreamsOnATerminalStayReadable) {
   std::sort(shown.begin(), shown.end());
   std::sort(printed.begin(), printed.end());
   EXPECT_EQ(shown, printed) << seen;
+}
+
+// One phone is "1 phone"; the line is cleared before any output, and the
+// summary ends it.
+TEST(Progress, SaysOnePhoneAndClearsItsLineForOutput) {
+  testing::TempTree tree;
+  std::FILE* terminal = std::fopen(tree.path("terminal").c_str(), "w+");
+  std::FILE* out = std::fopen(tree.path("out").c_str(), "w+");
+  ASSERT_TRUE(terminal && out);
+  Console console(out);
+  {
+    Progress progress(terminal, console);
+    PhoneSection section;
+    section.header = "[201]";
+    section.line = 3;
+    progress.phone(section, PhoneFate::provisioned);
+    console.line("a message");
+    progress.finish();
+  }
+  std::fclose(terminal);
+  std::fclose(out);
+  EXPECT_EQ(tree.read("terminal"),
+            "\r1 phone, now [201] line 3\033[K\r\033[K"
+            "\r1 phone: 1 provisioned, 0 switched off, 0 refused, 0 failed; messages on standard output\033[K\n");
+  EXPECT_EQ(tree.read("out"), "a message\n");
 }
 
 // Anyone may open the TFTP root; a lock held on it holds no run back.
