@@ -422,31 +422,42 @@ TEST(Binary, NoRunWithoutTheLock) {
   }
 }
 
-// Where a person looks (a terminal) a run shows its progress and ends with
-// a summary; into a file nothing of it goes, and standard output is the same.
-TEST(Binary, ProgressAndSummaryOnATerminalOnly) {
-  StagedPbx staged;
+// A command run with its standard error (and with `both`, its standard
+// output too) on a pseudo-terminal: what the terminal got, and how it ended.
+struct OnTerminal {
+  std::string seen;
+  int exit_status = -1;
+};
+OnTerminal on_terminal(const std::string& command, bool both) {
+  OnTerminal result;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
   const std::string terminal = ::ptsname(master);
-  const std::string command = staged.command("> " + staged.tree.path("stdout.tty"));
   const pid_t run = ::fork();
   if (run == 0) {
     ::setsid();
     const int slave = ::open(terminal.c_str(), O_RDWR);
+    if (both) ::dup2(slave, STDOUT_FILENO);
     ::dup2(slave, STDERR_FILENO);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  std::string seen;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+    result.seen.append(buffer, static_cast<std::size_t>(n));
   int status = 0;
-  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  if (::waitpid(run, &status, 0) == run && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return result;
+}
+
+// Where a person looks (a terminal) a run shows its progress and ends with
+// a summary; into a file nothing of it goes, and standard output is the same.
+TEST(Binary, ProgressAndSummaryOnATerminalOnly) {
+  StagedPbx staged;
+  const OnTerminal run = on_terminal(staged.command("> " + staged.tree.path("stdout.tty")), false);
+  const std::string& seen = run.seen;
+  EXPECT_EQ(run.exit_status, 0);
   EXPECT_NE(seen.find("\r2 phones: 2 provisioned, 0 switched off, 0 refused, 0 failed; messages on standard output"),
             std::string::npos)
       << seen;
@@ -501,28 +512,9 @@ TEST(Binary, BothStreamsOnATerminalStayReadable) {
       "[5]\nmanufacturer=mocet\nphonetype=M1\nphonemac=0019f3aabb05\n";
   StagedPbx staged;
   staged.tree.write("etc/asterisk/phones.conf", kList);
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string terminal = ::ptsname(master);
-  const std::string command = staged.command("");
-  const pid_t run = ::fork();
-  if (run == 0) {
-    ::setsid();
-    const int slave = ::open(terminal.c_str(), O_RDWR);
-    ::dup2(slave, STDOUT_FILENO);
-    ::dup2(slave, STDERR_FILENO);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string seen;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
-  int status = 0;
-  ASSERT_EQ(::waitpid(run, &status, 0), run);
-  ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255);
+  const OnTerminal run = on_terminal(staged.command(""), true);
+  const std::string& seen = run.seen;
+  EXPECT_EQ(run.exit_status, 255);
   std::vector<std::string> shown = terminal_lines(seen);
   const std::string summary = "5 phones: 2 provisioned, 1 switched off, 1 refused, 1 failed; messages on standard output";
   const auto at = std::find(shown.begin(), shown.end(), summary);

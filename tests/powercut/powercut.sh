@@ -84,6 +84,27 @@ stop_serving() {
   fusermount3 -u "$1" 2>/dev/null || umount -l "$1"
 }
 
+# The full run's PBX with its TFTP root on IMAGE, served and logged: the
+# disk gets a marker (or starts failing) once the previous tree is on it,
+# the tool runs, AFTER runs in the namespace behind it.
+run_on_recorded_disk() {  # case dir, image, mount options, marker|fail, after
+  local V=$1 image=$2 options=$3 event=$4 after=$5 dev
+  serve "$V/fuse" record "$image" "$V/log" || return 1
+  dev=$(losetup --find --show "$V/fuse/disk")
+  pbx_case "$V"
+  mkdir -p "$V/out/srv"
+  if mount -o "$options" "$dev" "$V/out/srv"; then
+    IFACES="eth0=192.168.1.10/24" BEFORE="sync; echo > $V/fuse/$event" \
+      RUN="autoprov; s=\$?; $after; exit \$s" pbx_run "$V"
+    umount "$V/out/srv"
+  else
+    fail "$V: cannot mount the recorded disk"
+  fi
+  losetup -d "$dev"
+  stop_serving "$V/fuse"
+  [ -e "$V/status" ]
+}
+
 # Judges the TFTP root of one crash image against the previous and new trees.
 judge() {  # point, root of the crashed TFTP root, previous tree
   local point=$1 crashed=$2 previous=$3 f stale_gone=0 broken=0
@@ -114,16 +135,7 @@ one_file_system() {  # name, size, mkfs command, mount options
   truncate -s "$size" "$V/base.img"
   $mkfs "$V/base.img" >/dev/null 2>&1 || { fail "$name: $mkfs failed"; return; }
   cp --sparse=always "$V/base.img" "$V/recorded.img"
-  serve "$V/fuse" record "$V/recorded.img" "$V/log" || return
-  dev=$(losetup --find --show "$V/fuse/disk")
-  pbx_case "$V"
-  mkdir -p "$V/out/srv"
-  mount -o "$options" "$dev" "$V/out/srv" || { fail "$name: cannot mount the recorded disk"; return; }
-  IFACES="eth0=192.168.1.10/24" BEFORE="sync; echo > $V/fuse/marker" \
-    RUN="autoprov; s=\$?; sync; echo > $V/fuse/marker; exit \$s" pbx_run "$V"
-  umount "$V/out/srv"
-  losetup -d "$dev"
-  stop_serving "$V/fuse"
+  run_on_recorded_disk "$V" "$V/recorded.img" "$options" marker "sync; echo > $V/fuse/marker" || return
   [ "$(cat "$V/status")" = 0 ] || fail "$name: the recorded run exited with $(cat "$V/status")"
   cmp -s "$V/stdout" "$here/full_run/expected/stdout" || fail "$name: the recorded run printed other lines"
 
@@ -175,16 +187,7 @@ failing_disk() {
   mkdir -p "$V"
   truncate -s 64M "$V/base.img"
   mkfs.ext4 -q -F "$V/base.img"
-  serve "$V/fuse" record "$V/base.img" "$V/log" || return
-  dev=$(losetup --find --show "$V/fuse/disk")
-  pbx_case "$V"
-  mkdir -p "$V/out/srv"
-  mount "$dev" "$V/out/srv"
-  IFACES="eth0=192.168.1.10/24" BEFORE="sync; echo > $V/fuse/fail" \
-    RUN="autoprov; s=\$?; cp -a /srv/tftpboot /usr/local/host/after; exit \$s" pbx_run "$V"
-  umount "$V/out/srv"
-  losetup -d "$dev"
-  stop_serving "$V/fuse"
+  run_on_recorded_disk "$V" "$V/base.img" defaults fail "cp -a /srv/tftpboot /usr/local/host/after" || return
   [ "$(cat "$V/status")" = 255 ] || fail "failing disk: the run exited with $(cat "$V/status")"
   local f
   while read -r f; do
