@@ -163,7 +163,7 @@ def strace_run(root, events_path):
     trace = os.path.join(root, "trace")
     restore_previous_tree(root)
     subprocess.run(["strace", "-f", "-qq", "-xx", "-s", "100000000", "-o", trace,
-                    "-e", "trace=openat,write,close,execve,unlink,unlinkat,rename"] + tool_command(root),
+                    "-e", "trace=openat,write,close,execve,unlink,unlinkat,rename,mkdir"] + tool_command(root),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     tool_pid = None
     open_files = {}
@@ -213,6 +213,10 @@ def strace_run(root, events_path):
                         with open(path, "rb") as final:  # the bytes the run left
                             data = final.read()
                 events.append(("F", path, bytes(data)))
+                continue
+            m = re.match(r'mkdir\("([^"]*)", 0[0-7]+\) = 0', call)
+            if m:  # the run's drafts directory
+                events.append(("K", unhex(m.group(1)), b""))
                 continue
             m = re.match(r'rename\("([^"]*)", "([^"]*)"\) = 0', call)
             if m:

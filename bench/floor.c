@@ -29,6 +29,7 @@
  *                                          then skipped)
  *   "R <len>\n<from>\n<to>"        rename (<len> counts both paths and the line feed)
  *   "C <len>\n<command>"          run it through /bin/sh with system()
+ *   "K <len>\n<dir>"              make the directory (mode 0700), as the run's drafts directory
  *   "U <len>\n<path>"             remove the file
  * Everything is read into memory first; the replay alone is timed and its
  * seconds printed. (No sscanf on the buffer: it would measure the whole
@@ -232,6 +233,8 @@ int main(int argc, char **argv) {
         char *to = memchr(path, '\n', len);
         if (to) { *to = '\0'; rename(path, to + 1); }
       }
+    } else if (kind == 'K') {
+      if (!publishing) mkdir(path, 0700);
     } else if (kind == 'C') {
       if (system(path) == -1) perror("system");
     } else if (kind == 'U') {
