@@ -159,11 +159,13 @@ TEST(RunLock, WhatElseStandsThereIsReplaced) {
   };
   const Case cases[] = {
       {"symlink", [](testing::TempTree& t, const std::string& p) { fs::create_symlink(t.path("elsewhere"), p); }},
-      {"group-readable", [](testing::TempTree& t, const std::string& p) {
+      {"group-readable",
+       [](testing::TempTree& t, const std::string& p) {
          t.write("run/autoprov.lock", "");
          ::chmod(p.c_str(), 0644);
        }},
-      {"hard link", [](testing::TempTree& t, const std::string& p) {
+      {"hard link",
+       [](testing::TempTree& t, const std::string& p) {
          t.write("run/autoprov.lock", "");
          ::chmod(p.c_str(), 0600);
          ASSERT_EQ(::link(p.c_str(), t.path("second_name").c_str()), 0);

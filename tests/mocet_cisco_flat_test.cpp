@@ -82,8 +82,9 @@ TEST_F(ModelDirectories, HostileModelNamesAreRefusedWithNothingRun) {
   EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_TRUE(tftp_files().empty());
   EXPECT_FALSE(pbx.tree.exists("canary"));
-  EXPECT_NE(pbx.output().find("The phonetype '../../etc' of phone '201' cannot name a model directory, phone skipped.\n"),
-            std::string::npos);
+  EXPECT_NE(
+      pbx.output().find("The phonetype '../../etc' of phone '201' cannot name a model directory, phone skipped.\n"),
+      std::string::npos);
 }
 
 // Empty components name the directory without them: what is published

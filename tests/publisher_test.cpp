@@ -129,8 +129,8 @@ TEST_F(Publishing, FailedRenameIsReportedAndKeepsThePrevious) {
 // the directories on the way to it; in those, dot entries go too. A file
 // of the plan stays even when its new bytes were never published.
 TEST_F(Publishing, StaleEntriesGoLast) {
-  for (const char* name : {"old.cfg", "MOCET/Old/x.xml", "MOCET/M1/old.xml", "MOCET/M1/.hidden", ".keep", "sed1x2y3",
-                           "failed.cfg"})
+  for (const char* name :
+       {"old.cfg", "MOCET/Old/x.xml", "MOCET/M1/old.xml", "MOCET/M1/.hidden", ".keep", "sed1x2y3", "failed.cfg"})
     tree.write("root/" + std::string(name), "old");
   tree.mkdir("root/empty");
   fs::create_symlink(tree.path("outside"), at("link"));

@@ -1,7 +1,5 @@
 #include "driver/run.h"
 
-#include "driver/progress.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -14,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "driver/progress.h"
 #include "support/fake_pbx.h"
 #include "support/release_notes.h"
 
@@ -175,8 +174,8 @@ TEST_F(Run, MemoryExhaustedAfterTheFirstPhoneIsAReadError) {
                  "[1]\nmanufacturer=yealink\nphonemac=001122aabbcc\n[2]\nmanufacturer=mocet\nphonemac=001122aabbcd\n");
   EXPECT_EQ(run_autoprov(pbx.paths, pbx.console, exhausted, [](const std::string&) { return std::string("10.1.2.3"); }),
             -1);
-  EXPECT_EQ(pbx.output(), "cannot read " + pbx.tree.root() + "/etc/asterisk/phones.conf file,please check.\n" +
-                              kReleaseNotes);
+  EXPECT_EQ(pbx.output(),
+            "cannot read " + pbx.tree.root() + "/etc/asterisk/phones.conf file,please check.\n" + kReleaseNotes);
   EXPECT_EQ(pbx.tree.list("srv/tftpboot"),
             (std::vector<std::string>{"001122aabbcc.cfg", "MOCET/", "MOCET/old/", "MOCET/old/x.xml", "old.cfg"}));
 }
@@ -357,9 +356,12 @@ TEST(Binary, CallersSignalState) {
     int exit_code;  // 0: the signal changed nothing, the run finished
   };
   const Case cases[] = {
-      {"SIGTERM blocked", SIGTERM, true, 143}, {"SIGINT blocked", SIGINT, true, 130},
-      {"SIGHUP blocked", SIGHUP, true, 129},   {"SIGTERM ignored", SIGTERM, false, 143},
-      {"nohup", SIGHUP, false, 0},             {"background job", SIGINT, false, 0},
+      {"SIGTERM blocked", SIGTERM, true, 143},
+      {"SIGINT blocked", SIGINT, true, 130},
+      {"SIGHUP blocked", SIGHUP, true, 129},
+      {"SIGTERM ignored", SIGTERM, false, 143},
+      {"nohup", SIGHUP, false, 0},
+      {"background job", SIGINT, false, 0},
   };
   for (const Case& c : cases) {
     StagedPbx staged;
@@ -413,10 +415,9 @@ TEST(Binary, NoRunWithoutTheLock) {
     EXPECT_EQ(staged.run("> " + staged.tree.path("stdout") + " 2>&1"), 255) << in_the_way;
     const std::string lock = staged.tree.root() + "/run/autoprov.lock";
     const std::string reason = std::string(in_the_way) == "run" ? "Not a directory" : "Directory not empty";
-    EXPECT_EQ(staged.tree.read("stdout"), "cannot take the run lock " + lock + " (" + reason +
-                                              "),nothing changed; make " + staged.tree.root() +
-                                              "/run/ writable and remove what stands at " + lock +
-                                              ", then run again.\n");
+    EXPECT_EQ(staged.tree.read("stdout"),
+              "cannot take the run lock " + lock + " (" + reason + "),nothing changed; make " + staged.tree.root() +
+                  "/run/ writable and remove what stands at " + lock + ", then run again.\n");
     EXPECT_EQ(staged.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
     EXPECT_EQ(staged.tree.read(in_the_way), "in the way");
   }
@@ -516,7 +517,8 @@ TEST(Binary, BothStreamsOnATerminalStayReadable) {
   const std::string& seen = run.seen;
   EXPECT_EQ(run.exit_status, 255);
   std::vector<std::string> shown = terminal_lines(seen);
-  const std::string summary = "5 phones: 2 provisioned, 1 switched off, 1 refused, 1 failed; messages on standard output";
+  const std::string summary =
+      "5 phones: 2 provisioned, 1 switched off, 1 refused, 1 failed; messages on standard output";
   const auto at = std::find(shown.begin(), shown.end(), summary);
   ASSERT_NE(at, shown.end()) << seen;
   shown.erase(at);

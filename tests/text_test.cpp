@@ -53,14 +53,10 @@ TEST(Paths, ARootMovesEveryPath) {
 // A stale name is shown on one line, whatever bytes it holds.
 TEST(CEscaped, ControlCharactersAndTheBackslash) {
   const std::pair<std::string, std::string> cases[] = {
-      {"plain-name.cfg", "plain-name.cfg"},
-      {"a\nb", "a\\nb"},
-      {"tab\there", "tab\\there"},
-      {"cr\r", "cr\\r"},
-      {"back\\slash", "back\\\\slash"},
-      {std::string("nul\0x", 5), "nul\\000x"},
-      {"\x1b[2J\x7f", "\\033[2J\\177"},
-      {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 stays as it is
+      {"plain-name.cfg", "plain-name.cfg"}, {"a\nb", "a\\nb"},
+      {"tab\there", "tab\\there"},          {"cr\r", "cr\\r"},
+      {"back\\slash", "back\\\\slash"},     {std::string("nul\0x", 5), "nul\\000x"},
+      {"\x1b[2J\x7f", "\\033[2J\\177"},     {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 stays as it is
   };
   for (const auto& [name, shown] : cases) EXPECT_EQ(c_escaped(name), shown) << shown;
 }

@@ -250,7 +250,11 @@ TEST_F(TimezoneSync, ReaderGivesTheOldValueSaveWhereTheZoneWouldBeLost) {
       {"leading tab", "\t TIMEZONE=-7\n", nullptr},
       {"last line counts", "TIMEZONE=-8\nTIMEZONE=3\n", nullptr},
       {"long", "TIMEZONE=" + std::string(5000, '1') + "\n", nullptr},
-      {"NUL bytes", std::string("TIMEZONE=-5\0:3\0" "0\n", 17), nullptr},
+      {"NUL bytes",
+       std::string("TIMEZONE=-5\0:3\0"
+                   "0\n",
+                   17),
+       nullptr},
       {"CRLF", "TIMEZONE=-5:30\r\n", "-5:30"},
       {"CR inside", "TIMEZONE=-1\r0\n", "-10"},
       {"comment after", "TIMEZONE=-5:30 ; the PBX clock\n", "-5:30"},

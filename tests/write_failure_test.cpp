@@ -88,7 +88,8 @@ TEST_F(WriteFailure, ScriptsWhoseWorkFailedSaySo) {
   EXPECT_EQ(provision(lava), -1);
   EXPECT_EQ(pbx.output(), "Can not creat the config file.\n");
   EXPECT_EQ(tftp_files(), (std::vector<std::string>{"Cisco", "MOCET"}));
-  EXPECT_EQ(pbx.tree.list("etc"), (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/"}));
+  EXPECT_EQ(pbx.tree.list("etc"),
+            (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/"}));
 }
 
 // A command that cannot be started at all (no /bin/sh, no process left)

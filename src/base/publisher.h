@@ -92,7 +92,7 @@ class Publisher {
   // After the last batch: the renames on the storage, then the sweep, then
   // the sweep on the storage.
   struct Sweep {
-    ClearOutcome left;             // what stayed that should have gone
+    ClearOutcome left;            // what stayed that should have gone
     bool mounts_unknown = false;  // mount points cannot be listed: nothing was removed
     bool storage_failed = false;  // a sync failed: nothing stale was removed, or its removal is not durable
   };
@@ -105,7 +105,7 @@ class Publisher {
 
  private:
   struct Queued {
-    unsigned long draft;   // its number in the run's directory
+    unsigned long draft;  // its number in the run's directory
     std::size_t phone;
     std::string final;
     std::string reported;  // empty when it is `final`

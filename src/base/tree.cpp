@@ -46,7 +46,8 @@ bool mount_of(int dir, const char* name, Mount& mount) {
 // One mount point as /proc/self/mountinfo writes it (the fifth field):
 // blanks and backslashes are octal escapes.
 std::string unescaped_mount_point(std::string_view line) {
-  for (int field = 0; field < 4 && !line.empty(); ++field) line.remove_prefix(std::min(line.size(), line.find(' ') + 1));
+  for (int field = 0; field < 4 && !line.empty(); ++field)
+    line.remove_prefix(std::min(line.size(), line.find(' ') + 1));
   std::string point;
   for (std::size_t i = 0; i < line.size() && line[i] != ' ' && line[i] != '\n'; ++i) {
     if (line[i] == '\\' && i + 3 < line.size()) {

@@ -48,8 +48,10 @@ class PhoneListCheck {
     take(section.problems);
     const PhoneRecord& phone = section.record;
     const PhonePlan plan = plan_phone(phone, paths_);
-    std::string understood = plan.family ? std::string(plan.family) : "unknown manufacturer '" + phone.manufacturer + "'";
-    if (!phone.phonetype.empty()) understood += plan.family ? " " + phone.phonetype : " (phonetype " + phone.phonetype + ")";
+    std::string understood =
+        plan.family ? std::string(plan.family) : "unknown manufacturer '" + phone.manufacturer + "'";
+    if (!phone.phonetype.empty())
+      understood += plan.family ? " " + phone.phonetype : " (phonetype " + phone.phonetype + ")";
     const std::string said = section.name() + ": " + understood + ": ";
     if (plan.switched_off) {
       console_.line(said + "nothing, switched off");
@@ -77,8 +79,9 @@ class PhoneListCheck {
     console_.line(said + joined(shown(plan.profile.files), shown(plan.profile.shared)));
     for (const std::string& file : shown(plan.profile.files))
       if (mounts_.holds(single_slashes(file)))
-        problem(section.where("phonemac"), file + " is at or below a mount point in the TFTP root, so a run "
-                                           "cannot publish it; unmount what is mounted there");
+        problem(section.where("phonemac"), file +
+                                               " is at or below a mount point in the TFTP root, so a run "
+                                               "cannot publish it; unmount what is mounted there");
     const auto must_be_set = [&](const char* key, const std::string& value) {
       if (value.empty())
         problem(section.where(key), std::string(key) + " is empty, so the phone cannot register; set it");
@@ -216,7 +219,8 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
   LineReader phone_list(paths.phones_conf());
   if (!phone_list.is_open()) {
     console.line("File: " + paths.phones_conf() + " is not open ,fail.");
-    check.problem(paths.phones_conf(), "no phone list can be read, so a run changes nothing; save the phone list there as a regular file");
+    check.problem(paths.phones_conf(),
+                  "no phone list can be read, so a run changes nothing; save the phone list there as a regular file");
     return check.finish();
   }
   const PhoneListWalk walk = walk_phone_list(phone_list, [&check](const PhoneSection& section) {

@@ -33,10 +33,9 @@ class WriterTest : public ::testing::Test {
   // is left in it shows.
   std::vector<std::string> tftp_files() {
     std::vector<std::string> files = pbx.tree.list("srv/tftpboot");
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [](const std::string& f) {
-                                 return f.rfind(".autoprov-", 0) == 0 && f.find('/') == f.size() - 1;
-                               }),
+    files.erase(std::remove_if(
+                    files.begin(), files.end(),
+                    [](const std::string& f) { return f.rfind(".autoprov-", 0) == 0 && f.find('/') == f.size() - 1; }),
                 files.end());
     return files;
   }
