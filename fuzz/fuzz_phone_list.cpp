@@ -7,6 +7,7 @@
 #include "dispatch/auto_phone_config.h"
 #include "fuzz_support.h"
 #include "inventory/phone_list.h"
+#include "profiles/kit/conventions.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LineReader reader(list);
   walk_phone_list(reader, [&context](const PhoneSection& section) {
     auto_phone_config(section.record, context);
+    if (context.publisher.batch_due()) (void)commit_batch(context);
     return true;
   });
-  (void)publisher.remove_stale();
+  (void)commit_batch(context);
+  (void)publisher.finish();
   return 0;
 }
