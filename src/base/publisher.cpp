@@ -95,6 +95,8 @@ bool Publisher::draft(const std::string& final, Draft& draft) {
   return this->draft(final, "", draft) == FileWrite::written;
 }
 
+// A draft that cannot be unlinked here goes with the run's directory when
+// the run finishes or stops; it is never published either way.
 void Publisher::discard(const Draft& draft) { (void)::unlink(draft.temp.c_str()); }
 
 FileWrite Publisher::enqueue(const Draft& draft, const std::string& reported) {

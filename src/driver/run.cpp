@@ -195,6 +195,7 @@ int run_autoprov(const Paths& paths, Console& console, Shell& shell, const Addre
   progress.finish();
   if (stop_signal() != 0 || walk.read_failed) {
     publisher.abandon();
+    // The exit status says the run did not finish whatever this sync gives.
     (void)publisher.sync();
   }
   if (stop_signal() != 0) return stopped(console);
