@@ -40,12 +40,58 @@ TEST(ManufacturerCode, KnownManufacturersNameEveryKeywordOnce) {
       "talvo, planet, dlink, grandstream, yealink, escene, Qtech, akuvox, mocet, cisco, htek, Lava telecom, Fanvil");
 }
 
-TEST(ModelFamilies, VoxpanelAndCisco79xxArePrefixes) {
-  EXPECT_TRUE(is_voxpanel("VOXPANEL"));
-  EXPECT_TRUE(is_voxpanel("Voxpanel-2"));
-  EXPECT_FALSE(is_voxpanel("Voxpane"));
-  for (const char* t : {"7945", "7941G", "7942", "7911g"}) EXPECT_TRUE(is_cisco_79xx(t)) << t;
-  for (const char* t : {"X7941", "7912", "794", ""}) EXPECT_FALSE(is_cisco_79xx(t)) << t;
+// A maker's model table chooses by a prefix of the phonetype, letter case
+// aside; its last row takes any other phonetype.
+TEST(ModelFamilies, ChosenByPrefix) {
+  struct Case {
+    const char* manufacturer;
+    const char* phonetype;
+    const Family* family;
+    const char* model;
+  };
+  const Case cases[] = {
+      {"talvo", "VOXPANEL", &kHouseKeyValue, "Voxpanel"},
+      {"dlink", "Voxpanel-2", &kHouseKeyValue, "Voxpanel"},
+      {"planet", "Voxpane", &kHouseVoipConfig, ""},
+      {"talvo", "q57/57p", &kHouseVoipConfigQuarterHours, "Q57/57P"},
+      {"talvo", "Q59x", &kHouseVoipConfigQuarterHours, "Q59"},
+      {"talvo", "Q57", &kHouseVoipConfig, ""},
+      {"Fanvil", "voxpanel", &kFanvilKeyValue, "Voxpanel"},
+      {"Fanvil", "X3S", &kFanvilVoipConfig, ""},
+      {"cisco", "7941G", &kCisco79xx, "7941"},
+      {"cisco", "7911g", &kCisco79xx, "7911"},
+      {"cisco", "X7941", &kCiscoFlat, ""},
+      {"cisco", "794", &kCiscoFlat, ""},
+      {"cisco", "", &kCiscoFlat, ""},
+      {"Lava telecom", "lv-2sb(-p)", &kLavaLv, "LV-2SB(-P)"},
+      {"Lava telecom", "SNR-VP-56(P) desk", &kLavaSnr, "SNR-VP-56(P)"},
+      {"Lava telecom", "LV-4SCG", &kLavaUnsupported, ""},
+      {"yealink", "Voxpanel", &kYealink, ""},
+  };
+  for (const Case& c : cases) {
+    std::string_view model = "unset";
+    EXPECT_EQ(&find_maker(c.manufacturer)->families.of(c.phonetype, &model), c.family) << c.phonetype;
+    EXPECT_EQ(model, c.model) << c.phonetype;
+  }
+}
+
+// Every maker's families end in a row for any phonetype, and each has the
+// writer its plan asks for; the killed run's scripts are found by name.
+TEST(ModelFamilies, TablesAreWhole) {
+  for (const Maker& maker : kMakers) {
+    std::string_view model;
+    const Family& any = maker.families.of("no such model \x01", &model);
+    EXPECT_EQ(model, "") << maker.keyword;
+    for (const Family* family : maker.families.all()) {
+      EXPECT_NE(family->name, nullptr);
+      EXPECT_NE(family->plan, nullptr) << family->name;
+      EXPECT_TRUE(family->write || family == &kLavaUnsupported) << family->name;
+    }
+    EXPECT_NE(any.name, nullptr);
+  }
+  std::vector<std::string> scripts;
+  for (const char* script : family_scripts()) scripts.emplace_back(script);
+  EXPECT_EQ(scripts, (std::vector<std::string>{"talvo_tmp", "mocet_tmp", "cisco_tmp", "lava_tmp"}));
 }
 
 TEST(Conventions, ProvisioningSwitch) {

@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 class Publishing : public ::testing::Test {
  protected:
   Publishing() { tree.mkdir("root"); }
-  std::string at(const std::string& name) const { return tree.path("root/" + name); }
+  std::string full(const std::string& name) const { return tree.path("root/" + name); }
   struct stat stat_of(const std::string& name) const {
     struct stat st {};
-    EXPECT_EQ(::lstat(at(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(::lstat(full(name).c_str(), &st), 0) << name;
     return st;
   }
   testing::TempTree tree;
@@ -35,10 +35,10 @@ TEST_F(Publishing, ReplacesWhateverStoodThereWithoutFollowingIt) {
   tree.mkdir("root/old_dir/sub");
   tree.write("root/old_dir/sub/x", "old");
   tree.write("root/shared", "old");
-  ASSERT_EQ(::link(at("shared").c_str(), tree.path("outside/other_name").c_str()), 0);
-  fs::create_symlink(tree.path("outside/target"), at("link"));
+  ASSERT_EQ(::link(full("shared").c_str(), tree.path("outside/other_name").c_str()), 0);
+  fs::create_symlink(tree.path("outside/target"), full("link"));
   for (const char* name : {"link", "old_dir", "shared", "new"})
-    EXPECT_EQ(publisher.publish(at(name), "profile\n", name), FileWrite::written) << name;
+    EXPECT_EQ(publisher.publish(name, "profile\n", name), FileWrite::written) << name;
   EXPECT_TRUE(publisher.commit().empty());
   for (const char* name : {"link", "old_dir", "shared", "new"}) {
     EXPECT_EQ(tree.read("root/" + std::string(name)), "profile\n") << name;
@@ -55,8 +55,8 @@ TEST_F(Publishing, ReplacesWhateverStoodThereWithoutFollowingIt) {
 // it is not published.
 TEST_F(Publishing, WhatThisRunNeedsStays) {
   tree.mkdir("root/MOCET");
-  ASSERT_EQ(publisher.publish(at("MOCET/x.xml"), "x", "x"), FileWrite::written);
-  EXPECT_EQ(publisher.publish(at("MOCET"), "house profile", "MOCET"), FileWrite::cannot_open);
+  ASSERT_EQ(publisher.publish("MOCET/x.xml", "x", "x"), FileWrite::written);
+  EXPECT_EQ(publisher.publish("MOCET", "house profile", "MOCET"), FileWrite::cannot_open);
   EXPECT_TRUE(publisher.commit().empty());
   EXPECT_EQ(tree.read("root/MOCET/x.xml"), "x");
 }
@@ -64,18 +64,18 @@ TEST_F(Publishing, WhatThisRunNeedsStays) {
 // Unchanged stays untouched: the same inode and time, nothing written.
 // Anything that is not as the tool publishes it is replaced.
 TEST_F(Publishing, UnchangedStaysUntouched) {
-  ASSERT_EQ(publisher.publish(at("p"), "same", "p"), FileWrite::written);
+  ASSERT_EQ(publisher.publish("p", "same", "p"), FileWrite::written);
   publisher.commit();
   const timeval long_ago[2] = {{1000, 0}, {1000, 0}};
-  ASSERT_EQ(::utimes(at("p").c_str(), long_ago), 0);
+  ASSERT_EQ(::utimes(full("p").c_str(), long_ago), 0);
   const ino_t inode = stat_of("p").st_ino;
   Publisher rerun(tree.path("root/"));
-  EXPECT_EQ(rerun.publish(at("p"), "same", "p"), FileWrite::written);
+  EXPECT_EQ(rerun.publish("p", "same", "p"), FileWrite::written);
   rerun.commit();
   EXPECT_EQ(stat_of("p").st_ino, inode);
   EXPECT_EQ(stat_of("p").st_mtime, 1000);
-  ASSERT_EQ(::chmod(at("p").c_str(), 0666), 0);  // someone else could have changed it
-  EXPECT_EQ(rerun.publish(at("p"), "same", "p"), FileWrite::written);
+  ASSERT_EQ(::chmod(full("p").c_str(), 0666), 0);  // someone else could have changed it
+  EXPECT_EQ(rerun.publish("p", "same", "p"), FileWrite::written);
   rerun.commit();
   EXPECT_NE(stat_of("p").st_ino, inode);
   EXPECT_EQ(stat_of("p").st_mode & 07777, 0644u);
@@ -86,9 +86,9 @@ TEST_F(Publishing, UnchangedStaysUntouched) {
 TEST_F(Publishing, DraftsInTheRunsOwnDirectory) {
   tree.write("root/p", "previous");
   Publisher::Draft draft;
-  ASSERT_TRUE(publisher.draft(at("p"), draft));
+  ASSERT_TRUE(publisher.draft("p", draft));
   const fs::path dir = fs::path(draft.temp).parent_path();
-  EXPECT_EQ(dir.parent_path(), fs::path(at("")).parent_path());
+  EXPECT_EQ(dir.parent_path(), fs::path(full("")).parent_path());
   EXPECT_EQ(dir.filename().string().rfind(".autoprov-", 0), 0u);
   EXPECT_EQ(fs::status(dir).permissions(), fs::perms::owner_all);
   testing::write_file(draft.temp, "new");
@@ -96,9 +96,17 @@ TEST_F(Publishing, DraftsInTheRunsOwnDirectory) {
   EXPECT_EQ(tree.read("root/p"), "previous");  // a phone fetching now gets the previous file
   EXPECT_TRUE(publisher.commit().empty());
   EXPECT_EQ(tree.read("root/p"), "new");
-  ASSERT_TRUE(publisher.draft(at("q"), draft));
-  publisher.discard(draft);
-  ASSERT_TRUE(publisher.draft(at("r"), draft));
+  {
+    Publisher::Draft unpublished;
+    ASSERT_TRUE(publisher.draft("q", unpublished));
+    ASSERT_TRUE(fs::exists(unpublished.temp));
+    const std::string temp = unpublished.temp;
+    unpublished = Publisher::Draft();  // given up: it goes at once
+    EXPECT_FALSE(fs::exists(temp));
+    ASSERT_TRUE(publisher.draft("q", unpublished));
+  }  // and so does one left unpublished
+  EXPECT_EQ(fs::directory_iterator(dir), fs::directory_iterator());
+  ASSERT_TRUE(publisher.draft("r", draft));
   testing::write_file(dir.string() + "/sedAb12Cd", "what a script's sed -i left");
   ASSERT_EQ(publisher.publish(draft, "r"), FileWrite::written);
   publisher.abandon();  // the run stops: nothing of its batch or its directory stays
@@ -109,7 +117,7 @@ TEST_F(Publishing, DraftsInTheRunsOwnDirectory) {
 // own name is short.
 TEST_F(Publishing, LongestNamePublishes) {
   const std::string name(255, 'a');
-  ASSERT_EQ(publisher.publish(at(name), "x", name), FileWrite::written);
+  ASSERT_EQ(publisher.publish(name, "x", name), FileWrite::written);
   EXPECT_TRUE(publisher.commit().empty());
   EXPECT_EQ(tree.read("root/" + name), "x");
 }
@@ -117,7 +125,7 @@ TEST_F(Publishing, LongestNamePublishes) {
 // A rename that fails is said at the batch's end under the reported name;
 // the file that stood there stays.
 TEST_F(Publishing, FailedRenameIsReportedAndKeepsThePrevious) {
-  ASSERT_EQ(publisher.publish(at("MOCET/M1/x.xml"), "x", "MOCET//M1/x.xml"), FileWrite::written);
+  ASSERT_EQ(publisher.publish("MOCET/M1/x.xml", "x", "MOCET//M1/x.xml"), FileWrite::written);
   const std::vector<Publisher::Failure> failures = publisher.commit();  // MOCET/M1 was never made
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].outcome, FileWrite::cannot_open);
@@ -133,10 +141,10 @@ TEST_F(Publishing, StaleEntriesGoLast) {
        {"old.cfg", "MOCET/Old/x.xml", "MOCET/M1/old.xml", "MOCET/M1/.hidden", ".keep", "sed1x2y3", "failed.cfg"})
     tree.write("root/" + std::string(name), "old");
   tree.mkdir("root/empty");
-  fs::create_symlink(tree.path("outside"), at("link"));
-  ASSERT_EQ(publisher.publish(at("MOCET/M1/new.xml"), "new", ""), FileWrite::written);
-  ASSERT_EQ(publisher.publish(at("new.cfg"), "new", ""), FileWrite::written);
-  publisher.keep(at("failed.cfg"));
+  fs::create_symlink(tree.path("outside"), full("link"));
+  ASSERT_EQ(publisher.publish("MOCET/M1/new.xml", "new", ""), FileWrite::written);
+  ASSERT_EQ(publisher.publish("new.cfg", "new", ""), FileWrite::written);
+  publisher.keep("failed.cfg");
   EXPECT_TRUE(publisher.commit().empty());
   const Publisher::Sweep sweep = publisher.finish();
   EXPECT_EQ(sweep.left.not_removed, 0u);
@@ -151,8 +159,8 @@ TEST_F(Publishing, StaleEntriesGoLast) {
 TEST_F(Publishing, LeftoversOfAKilledRunGo) {
   for (const char* name : {".autoprov-12-0-p", "MOCET/M1/.autoprov-12-3-x.xml", ".autoprov-Ab12Cd/3", ".keep", "p"})
     tree.write("root/" + std::string(name), "x");
-  publisher.keep(at("p"));
-  publisher.keep(at("MOCET/M1/x.xml"));
+  publisher.keep("p");
+  publisher.keep("MOCET/M1/x.xml");
   EXPECT_EQ(publisher.finish().left.not_removed, 0u);
   EXPECT_EQ(tree.list("root"), (std::vector<std::string>{".keep", "MOCET/", "MOCET/M1/", "p"}));
 }
@@ -161,13 +169,13 @@ TEST_F(Publishing, LeftoversOfAKilledRunGo) {
 // run left in its way goes, one this run planned stays.
 TEST_F(Publishing, TheWayToAModelDirectory) {
   tree.write("root/MOCET", "old file");
-  fs::create_symlink("/etc", at("Cisco"));
-  publisher.clear_way_to(at("MOCET/M1"));
-  publisher.clear_way_to(at("Cisco/SPA"));
+  fs::create_symlink("/etc", full("Cisco"));
+  publisher.clear_way_to("MOCET/M1");
+  publisher.clear_way_to("Cisco/SPA");
   EXPECT_TRUE(tree.list("root").empty());
   tree.write("root/HOUSE", "this run's");
-  publisher.keep(at("HOUSE"));
-  publisher.clear_way_to(at("HOUSE/M1"));
+  publisher.keep("HOUSE");
+  publisher.clear_way_to("HOUSE/M1");
   EXPECT_EQ(tree.read("root/HOUSE"), "this run's");
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "base/text.h"
 
@@ -35,11 +36,31 @@ void remove_tree(const std::string& dir) {
 
 Publisher::Publisher(std::string root) : root_(std::move(root)) {}
 
+Publisher::Draft::Draft(std::string final_name, std::string temp_path, unsigned long draft_number)
+    : final(std::move(final_name)), temp(std::move(temp_path)), number(draft_number) {}
+
+Publisher::Draft::Draft(Draft&& other) noexcept
+    : final(std::move(other.final)), temp(std::exchange(other.temp, {})), number(other.number) {}
+
+Publisher::Draft& Publisher::Draft::operator=(Draft&& other) noexcept {
+  if (this != &other) {
+    if (!temp.empty()) (void)::unlink(temp.c_str());
+    final = std::move(other.final);
+    temp = std::exchange(other.temp, {});
+    number = other.number;
+  }
+  return *this;
+}
+
+// A draft that cannot be unlinked here goes with the run's directory when
+// the run finishes or stops; it is never published either way.
+Publisher::Draft::~Draft() {
+  if (!temp.empty()) (void)::unlink(temp.c_str());
+}
+
 Publisher::~Publisher() { abandon(); }
 
-std::string Publisher::relative(const std::string& path) const {
-  return single_slashes(std::string_view(path).substr(root_.size()));
-}
+std::string Publisher::relative(const std::string& name) const { return single_slashes(name); }
 
 const MountPoints& Publisher::mounts() const {
   if (!mounts_read_) mounts_ = MountPoints::below(root_);
@@ -83,34 +104,33 @@ FileWrite Publisher::draft(const std::string& final, std::string_view text, Draf
   // A directory this run needs stands where the file goes: it stays, and
   // the commands that would fill the draft need not run.
   struct stat st {};
-  if (::lstat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && on_the_way(relative(final)))
+  if (::lstat(full(final).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && on_the_way(relative(final)))
     return FileWrite::cannot_open;
   if (!make_drafts_dir()) return FileWrite::cannot_open;
-  draft = {final, temp_path(next_), next_};
+  draft = Draft(final, temp_path(next_), next_);
   ++next_;
-  return write_new_file(draft.temp, text);
+  const FileWrite written = write_new_file(draft.temp, text);
+  if (written != FileWrite::written) draft = Draft();
+  return written;
 }
 
 bool Publisher::draft(const std::string& final, Draft& draft) {
   return this->draft(final, "", draft) == FileWrite::written;
 }
 
-// A draft that cannot be unlinked here goes with the run's directory when
-// the run finishes or stops; it is never published either way.
-void Publisher::discard(const Draft& draft) { (void)::unlink(draft.temp.c_str()); }
-
-FileWrite Publisher::enqueue(const Draft& draft, const std::string& reported) {
+FileWrite Publisher::enqueue(Draft& draft, const std::string& reported) {
   if (batch_.empty()) batch_opened_ = std::chrono::steady_clock::now();
   batch_.push_back({draft.number, phone_, draft.final, reported == draft.final ? std::string() : reported});
   keep(draft.final);
+  draft.release();
   return FileWrite::written;
 }
 
-FileWrite Publisher::publish(const Draft& draft, const std::string& reported) {
+FileWrite Publisher::publish(Draft& draft, const std::string& reported) {
   std::string text;
-  if (read_whole_file(draft.temp, text) && file_holds(draft.final, text)) {
-    discard(draft);  // the same bytes are there: the phone keeps them
+  if (read_whole_file(draft.temp, text) && file_holds(full(draft.final), text)) {
     keep(draft.final);
+    draft = Draft();  // the same bytes are there: the phone keeps them
     return FileWrite::written;
   }
   return enqueue(draft, reported);
@@ -118,7 +138,7 @@ FileWrite Publisher::publish(const Draft& draft, const std::string& reported) {
 
 FileWrite Publisher::publish(const std::string& final, std::string_view text, const std::string& reported) {
   if (blocked(final)) return FileWrite::cannot_open;
-  if (file_holds(final, text)) {
+  if (file_holds(full(final), text)) {
     keep(final);
     return FileWrite::written;
   }
@@ -151,18 +171,20 @@ bool Publisher::batch_due() const {
 bool Publisher::make_way_for(const std::string& final) const {
   struct stat st {};
   const std::string path = relative(final);
-  if (::lstat(final.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || on_the_way(path) || !mounts().known() ||
+  const std::string at = full(final);
+  if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || on_the_way(path) || !mounts().known() ||
       mounts().holds(path))
     return false;
-  (void)clear_directory(final, [](std::string_view, bool) { return Keep::nothing; });
-  return ::rmdir(final.c_str()) == 0;
+  (void)clear_directory(at, [](std::string_view, bool) { return Keep::nothing; });
+  return ::rmdir(at.c_str()) == 0;
 }
 
 // rename() replaces a file or a symlink at the final path without
 // following it; a directory the previous run left there goes first.
 bool Publisher::place(const std::string& temp, const std::string& final) const {
-  if (::rename(temp.c_str(), final.c_str()) == 0) return true;
-  return make_way_for(final) && ::rename(temp.c_str(), final.c_str()) == 0;
+  const std::string at = full(final);
+  if (::rename(temp.c_str(), at.c_str()) == 0) return true;
+  return make_way_for(final) && ::rename(temp.c_str(), at.c_str()) == 0;
 }
 
 std::vector<Publisher::Failure> Publisher::commit() {

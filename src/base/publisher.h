@@ -34,17 +34,27 @@ class Publisher {
   static constexpr std::size_t kBatchDrafts = 1024;
   static constexpr std::chrono::milliseconds kBatchTime{1000};
 
+  // Every file and directory the publisher is given is named below the
+  // root, as the phones ask for it ("MOCET/M1/x.xml").
   explicit Publisher(std::string root);  // the TFTP root, ending with '/'
   Publisher(const Publisher&) = delete;
   Publisher& operator=(const Publisher&) = delete;
   ~Publisher();
 
-  // A new, empty file in the run's directory that a command may fill
-  // before it is published as `final`.
+  // A new file in the run's directory that a command may fill before it
+  // is published as `final`. Unless it is published, it removes itself.
   struct Draft {
-    std::string final;
-    std::string temp;
+    std::string final;         // below the root
+    std::string temp;          // the whole path, for the command that fills it
     unsigned long number = 0;  // its name in the run's directory
+
+    Draft() = default;
+    Draft(std::string final_name, std::string temp_path, unsigned long draft_number);
+    Draft(Draft&& other) noexcept;
+    Draft& operator=(Draft&& other) noexcept;
+    ~Draft();
+    // Published: the file is the batch's now (or gone, its bytes already there).
+    void release() { temp.clear(); }
   };
   // False when no draft can be made for `final`.
   bool draft(const std::string& final, Draft& draft);
@@ -55,8 +65,7 @@ class Publisher {
   // The draft joins the batch (or is dropped when its bytes are already
   // published there). A failure found when the batch is renamed is given
   // under `reported`.
-  FileWrite publish(const Draft& draft, const std::string& reported);
-  void discard(const Draft& draft);
+  FileWrite publish(Draft& draft, const std::string& reported);
 
   // `text` is to reach `final` whole, unless those bytes are already there.
   FileWrite publish(const std::string& final, std::string_view text, const std::string& reported);
@@ -111,14 +120,15 @@ class Publisher {
     std::string reported;  // empty when it is `final`
   };
 
-  // Below the root, one slash between names ("MOCET//x.xml" is MOCET/x.xml).
-  std::string relative(const std::string& path) const;
+  // One slash between names ("MOCET//x.xml" is MOCET/x.xml).
+  std::string relative(const std::string& name) const;
+  std::string full(const std::string& name) const { return root_ + name; }
   bool on_the_way(const std::string& relative_path) const;
   bool make_drafts_dir();
   bool make_way_for(const std::string& final) const;
   std::string temp_path(unsigned long draft) const { return drafts_dir_ + std::to_string(draft); }
   bool place(const std::string& temp, const std::string& final) const;
-  FileWrite enqueue(const Draft& draft, const std::string& reported);
+  FileWrite enqueue(Draft& draft, const std::string& reported);
   const MountPoints& mounts() const;
 
   // What this run plans is kept as 64-bit hashes of the paths below the

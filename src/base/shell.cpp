@@ -48,27 +48,32 @@ void to_stderr(std::string_view bytes) {
   }
 }
 
+// A setup step that fails (no memory for the actions) means the command
+// cannot start as it must: no child, as when the exec fails.
 pid_t spawn(const std::string& shell, const std::string& command, const Pipe& out, const Pipe& err) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
-  (void)::posix_spawn_file_actions_init(&actions);
-  (void)::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  (void)::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-  (void)::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
-  // Whatever the tool's caller left open stays out of the command too (the
-  // tool's own descriptors are close-on-exec everywhere).
-  (void)::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-  (void)::posix_spawnattr_init(&attr);
+  if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+  if (::posix_spawnattr_init(&attr) != 0) {
+    (void)::posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
   sigset_t defaults;
   (void)sigfillset(&defaults);
   sigset_t none;
   (void)sigemptyset(&none);
-  (void)::posix_spawnattr_setsigdefault(&attr, &defaults);
-  (void)::posix_spawnattr_setsigmask(&attr, &none);
-  (void)::posix_spawnattr_setpgroup(&attr, 0);
-  (void)::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  bool ready = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+               ::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO) == 0 &&
+               ::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO) == 0 &&
+               ::posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
+               ::posix_spawnattr_setsigmask(&attr, &none) == 0 && ::posix_spawnattr_setpgroup(&attr, 0) == 0 &&
+               ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                     POSIX_SPAWN_SETPGROUP) == 0;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+  // Whatever the tool's caller left open stays out of the command too (the
+  // tool's own descriptors are close-on-exec everywhere).
+  ready = ready && ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
+#endif
 
   char sh[] = "sh";
   char dash_c[] = "-c";
@@ -77,7 +82,7 @@ pid_t spawn(const std::string& shell, const std::string& command, const Pipe& ou
   std::string path = SystemShell::kPath;
   char* envp[] = {path.data(), nullptr};
   pid_t child = -1;
-  if (::posix_spawn(&child, shell.c_str(), &actions, &attr, argv, envp) != 0) child = -1;
+  if (!ready || ::posix_spawn(&child, shell.c_str(), &actions, &attr, argv, envp) != 0) child = -1;
   (void)::posix_spawn_file_actions_destroy(&actions);
   (void)::posix_spawnattr_destroy(&attr);
   return child;

@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "inventory/phone_record.h"
 #include "profiles/kit/context.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/plan.h"
 
 namespace autoprov {
@@ -13,22 +14,19 @@ namespace autoprov {
 // nothing: no file, no command.
 bool provisioning_off(const PhoneRecord& phone);
 
-// Everything decided about one phone before anything is written: which
-// writer, whether it is switched off, the line that refuses it (an unknown
+// Everything decided about one phone before anything is written: its
+// family, whether it is switched off, the line that refuses it (an unknown
 // manufacturer, a MAC or model that cannot name its files), and otherwise
-// the writer's files and the PBX files its script reads. A run and --check
-// both ask this, once per phone.
+// the family's plan. A run and --check both ask this, once per phone.
 struct PhonePlan {
-  const char* family = nullptr;  // the writer, as --check names it; null for an unknown manufacturer
+  const Family* family = nullptr;  // null for an unknown manufacturer
   bool switched_off = false;
   std::string refusal;                       // the line a run prints when it writes nothing
   const char* refused_key = "manufacturer";  // the phone list key the refusal is about
-  bool whole_mac = false;                    // its files carry the whole phonemac, not its first 12 characters
   ProfilePlan profile;                       // when switched on and not refused
-  int (*write)(const PhoneRecord&, const ProfilePlan&, WriterContext&) = nullptr;
 };
 
-PhonePlan plan_phone(const PhoneRecord& phone, const Paths& paths);
+PhonePlan plan_phone(const PhoneRecord& phone);
 
 // What became of one phone.
 enum class PhoneFate { provisioned, switched_off, refused, failed };
@@ -36,5 +34,8 @@ enum class PhoneFate { provisioned, switched_off, refused, failed };
 // Provisions one phone as its plan says. Returns the writer's result: 0,
 // or -1 when a profile cannot be created; 0 for a phone that gets nothing.
 int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhoneFate* fate = nullptr);
+
+// Removes the temporary scripts a killed run left under /etc.
+void remove_leftover_scripts(const Paths& paths);
 
 }  // namespace autoprov

@@ -47,9 +47,9 @@ class PhoneListCheck {
     section_ = &section;
     take(section.problems);
     const PhoneRecord& phone = section.record;
-    const PhonePlan plan = plan_phone(phone, paths_);
+    const PhonePlan plan = plan_phone(phone);
     std::string understood =
-        plan.family ? std::string(plan.family) : "unknown manufacturer '" + phone.manufacturer + "'";
+        plan.family ? std::string(plan.family->name) : "unknown manufacturer '" + phone.manufacturer + "'";
     if (!phone.phonetype.empty())
       understood += plan.family ? " " + phone.phonetype : " (phonetype " + phone.phonetype + ")";
     const std::string said = section.name() + ": " + understood + ": ";
@@ -66,7 +66,8 @@ class PhoneListCheck {
                 std::string("a run skips this phone (correct its ") + plan.refused_key + " line): " + plan.refusal);
       return;
     }
-    for (const std::string& needed : plan.profile.reads) {
+    for (const std::string& read : plan.profile.reads) {
+      const std::string needed = paths_.asterisk(read);
       if (is_regular_file(needed)) continue;
       // The run's script has nothing to copy: no profile for this phone.
       std::string line = said;
@@ -76,8 +77,8 @@ class PhoneListCheck {
               needed + " is missing, so a run writes no profile for this phone; put the model's template there");
       return;
     }
-    console_.line(said + joined(shown(plan.profile.files), shown(plan.profile.shared)));
-    for (const std::string& file : shown(plan.profile.files))
+    console_.line(said + joined(plan.profile.files, plan.profile.shared));
+    for (const std::string& file : plan.profile.files)
       if (mounts_.holds(single_slashes(file)))
         problem(section.where("phonemac"), file +
                                                " is at or below a mount point in the TFTP root, so a run "
@@ -89,7 +90,7 @@ class PhoneListCheck {
     must_be_set("l1exten", phone.l1exten);
     must_be_set("l1secret", phone.l1secret);
     check_mac(phone, plan);
-    for (const std::string& file : shown(plan.profile.files)) claim(single_slashes(file));
+    for (const std::string& file : plan.profile.files) claim(single_slashes(file));
   }
 
   void take(const std::vector<ListProblem>& problems) {
@@ -124,7 +125,8 @@ class PhoneListCheck {
   void check_mac(const PhoneRecord& phone, const PhonePlan& plan) {
     const std::string where = section_->where("phonemac");
     const std::string& mac = phone.phonemac;
-    const std::string in_files = plan.whole_mac ? mac : mac.substr(0, 12);
+    const MacForm form = plan.family->mac;
+    const std::string in_files(mac_part(form, mac));
     if (is_hex_mac(in_files)) {
       if (in_files.size() < mac.size())
         problem(where, "phonemac '" + mac + "' has " + std::to_string(mac.size() - 12) +
@@ -132,12 +134,12 @@ class PhoneListCheck {
       same_mac_elsewhere(to_lower(in_files), plan);
       return;
     }
-    const std::string plain = without_separators(plan.whole_mac ? mac : std::string(trimmed(mac)));
+    const std::string plain = without_separators(carries_whole_mac(form) ? mac : std::string(trimmed(mac)));
     PhoneRecord as_fetched = phone;
     as_fetched.phonemac = is_hex_mac(plain) ? plain : "001122aabbcc";
-    const std::vector<std::string> fetched = shown(plan_phone(as_fetched, paths_).profile.files);
+    const std::vector<std::string> fetched = plan_phone(as_fetched).profile.files;
     const std::string wanted = fetched.empty() ? "" : fetched.front();
-    const std::string written = shown(plan.profile.files).front();
+    const std::string& written = plan.profile.files.front();
     if (is_hex_mac(plain)) {
       problem(where, "phonemac '" + mac + "' holds separators, so a run writes " + written + " but the phone fetches " +
                          wanted + "; write it as " + plain);
@@ -152,20 +154,12 @@ class PhoneListCheck {
   // One phone is one maker's: the same MAC for two makers is two profiles
   // for one phone, and it fetches only one of them.
   void same_mac_elsewhere(const std::string& mac, const PhonePlan& plan) {
-    const std::string maker = plan.family;
+    const std::string maker = plan.family->name;
     const auto [at, fresh] = macs_.emplace(mac, std::make_pair(section_->name(), maker));
     if (fresh || at->second.second == maker) return;
     problem(section_->where("phonemac"), "phonemac " + mac + " is also " + at->second.first + "'s, a " +
                                              at->second.second + " phone, so one phone gets two makers' profiles; " +
                                              "give each phone its own phonemac");
-  }
-
-  // Files below the TFTP root, as the phones ask for them.
-  std::vector<std::string> shown(const std::vector<std::string>& files) const {
-    std::vector<std::string> out;
-    out.reserve(files.size());
-    for (const std::string& file : files) out.push_back(file.substr(paths_.tftp_root().size()));
-    return out;
   }
 
   void claim(const std::string& file) {

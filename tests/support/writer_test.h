@@ -43,11 +43,11 @@ class WriterTest : public ::testing::Test {
   // directory (with a file of the plan in it), or a file.
   void planned_directory(const std::string& name) {
     pbx.tree.mkdir("srv/tftpboot/" + name);
-    pbx.publisher.keep(tftp_path(name + "/x"));
+    pbx.publisher.keep(name + "/x");
   }
   void planned_file(const std::string& name) {
     pbx.tree.write("srv/tftpboot/" + name, "");
-    pbx.publisher.keep(tftp_path(name));
+    pbx.publisher.keep(name);
   }
   // What the open-failure report names for a profile.
   std::string tftp_root() { return pbx.tree.root() + "/srv/tftpboot/"; }

@@ -1,6 +1,6 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
-#include "profiles/writers.h"
+#include "profiles/kit/family.h"
 
 namespace autoprov {
 
@@ -56,25 +56,25 @@ std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
          network_lines(fixed, phone);
 }
 
-int write_key_value(const PhoneRecord& phone, WriterContext& context, const std::string& conf,
-                    const std::string& reported) {
-  return write_profile(context, conf, key_value_text(phone, context.pbx), reported);
+ProfilePlan fanvil_plan(const PhoneRecord&, const std::string& mac, std::string_view) {
+  return writes({mac + ".conf"});
+}
+
+// The house brand reports the name without ".conf".
+ProfilePlan house_plan(const PhoneRecord& phone, const std::string& mac, std::string_view model) {
+  ProfilePlan plan = fanvil_plan(phone, mac, model);
+  plan.reported = mac;
+  return plan;
+}
+
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_profile(context, plan, key_value_text(phone, context.pbx));
 }
 
 }  // namespace
 
-ProfilePlan key_value_plan(const PhoneRecord& phone, const Paths& paths) {
-  return writes({paths.tftp_root() + normalize_mac(phone.phonemac) + ".conf"});
-}
-
-int write_house_key_value(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string& conf = plan.files[0];
-  // The house brand reports the name without ".conf".
-  return write_key_value(phone, context, conf, conf.substr(0, conf.size() - 5));
-}
-
-int write_fanvil_key_value(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  return write_key_value(phone, context, plan.files[0], plan.files[0]);
-}
+// Voxpanel models of the house brand (talvo, planet, dlink) and of Fanvil.
+extern const Family kHouseKeyValue{"house brand key-value", MacForm::lower12, nullptr, house_plan, write};
+extern const Family kFanvilKeyValue{"Fanvil key-value", MacForm::lower12, nullptr, fanvil_plan, write};
 
 }  // namespace autoprov

@@ -9,37 +9,42 @@
 
 namespace autoprov {
 
-std::string normalize_mac(std::string_view phonemac) { return to_lower(phonemac.substr(0, 12)); }
-
-std::string upper_mac(std::string_view phonemac) { return to_upper(phonemac.substr(0, 12)); }
-
-void report_cannot_open(WriterContext& context, const std::string& reported) {
-  context.console.line("cannot open " + reported + " file,please check.");
+std::string in_tftp_root(const WriterContext& context, const std::string& name) {
+  return context.paths.tftp_root() + name;
 }
 
-void report_cannot_write(WriterContext& context, const std::string& path) {
-  context.console.line("cannot write " + path + " file,please check.");
+void report_cannot_open(WriterContext& context, const std::string& reported) {
+  context.console.line("cannot open " + in_tftp_root(context, reported) + " file,please check.");
+}
+
+void report_cannot_write(WriterContext& context, const std::string& name) {
+  context.console.line("cannot write " + in_tftp_root(context, name) + " file,please check.");
 }
 
 namespace {
 
-int result_of(WriterContext& context, FileWrite outcome, const std::string& path, const std::string& reported) {
+int result_of(WriterContext& context, FileWrite outcome, const std::string& name, const std::string& reported) {
   switch (outcome) {
     case FileWrite::written: return 0;
     case FileWrite::cannot_open: report_cannot_open(context, reported); return -1;
-    case FileWrite::cannot_write: report_cannot_write(context, path); return -1;
+    case FileWrite::cannot_write: report_cannot_write(context, name); return -1;
   }
   return -1;
 }
 
 }  // namespace
 
-int write_profile(WriterContext& context, const std::string& path, std::string_view text, const std::string& reported) {
-  return result_of(context, context.publisher.publish(path, text, reported), path, reported);
+int write_file(WriterContext& context, const std::string& name, std::string_view text, const std::string& reported) {
+  return result_of(context, context.publisher.publish(name, text, reported), name, reported);
 }
 
-int publish_draft(WriterContext& context, const Publisher::Draft& draft, const std::string& reported) {
-  return result_of(context, context.publisher.publish(draft, reported), draft.final, reported);
+int write_profile(WriterContext& context, const ProfilePlan& plan, std::string_view text) {
+  return write_file(context, plan.files[0], text, plan.reported_name());
+}
+
+int publish_draft(WriterContext& context, Publisher::Draft& draft, const std::string& reported) {
+  const std::string name = draft.final;
+  return result_of(context, context.publisher.publish(draft, reported), name, reported);
 }
 
 std::vector<std::size_t> commit_batch(WriterContext& context) {
@@ -51,35 +56,31 @@ std::vector<std::size_t> commit_batch(WriterContext& context) {
   return failed;
 }
 
-int write_profile(WriterContext& context, const std::string& path, std::string_view text) {
-  return write_profile(context, path, text, path);
-}
-
 int run_command(WriterContext& context, const std::string& command) {
   const int status = context.shell.run(command);
   if (status == Shell::kNotStarted) context.console.line("cannot start the command " + command + ",please check.");
   return status;
 }
 
-bool make_model_directory_ready(WriterContext& context, const std::string& profile) {
-  if (context.publisher.blocked(profile)) {
-    report_cannot_open(context, profile);
+bool make_model_directory_ready(WriterContext& context, const ProfilePlan& plan) {
+  if (context.publisher.blocked(plan.files[0])) {
+    report_cannot_open(context, plan.files[0]);
     return false;
   }
-  context.publisher.clear_way_to(profile.substr(0, profile.rfind('/')));
+  context.publisher.clear_way_to(plan.model_directory);
   return true;
 }
 
-void report_cannot_create(WriterContext& context, const std::string& path) {
-  context.console.line("Can not create " + path + " file.");
+void report_cannot_create(WriterContext& context, const char* script) {
+  context.console.line("Can not create " + context.paths.script(script) + " file.");
 }
 
-void remove_leftover_scripts(const Paths& paths) {
-  for (const char* name : {kMocetScript, kCiscoScript, kLavaScript, kTimezoneScript})
-    (void)::unlink(paths.script(name).c_str());
+void remove_temporary_scripts(const Paths& paths, const std::vector<const char*>& scripts) {
+  for (const char* name : scripts) (void)::unlink(paths.script(name).c_str());
 }
 
-ScriptRun run_temporary_script(WriterContext& context, const std::string& path, std::string_view text) {
+ScriptRun run_temporary_script(WriterContext& context, const char* script, std::string_view text) {
+  const std::string path = context.paths.script(script);
   if (write_private_file(path, text) != FileWrite::written) return ScriptRun::not_created;
   const int status = run_command(context, fill("chmod 700 %s;%s", {path, path}));
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)

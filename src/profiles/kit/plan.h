@@ -1,28 +1,36 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace autoprov {
 
-// What one writer makes of a provisioned phone, decided before anything is
-// written: the files it writes (absolute paths below the TFTP root), the
-// PBX files its script reads, or the line a run prints when the writer
-// refuses the phone. The writer takes its paths from here and nowhere else.
+// What one family makes of a provisioned phone, decided before anything is
+// written: the files it writes, named below the TFTP root as the phones
+// ask for them, the PBX files its script reads, or the line a run prints
+// when the family refuses the phone. The writer takes its names from here
+// and nowhere else.
 struct ProfilePlan {
-  std::vector<std::string> files;
-  std::vector<std::string> reads;
-  std::string refusal;
-  // Files every phone of the kind writes alike (the 79xx dial plan): the
+  std::vector<std::string> files;  // the phone's own profile first
+  // Files every phone of the family writes alike (the 79xx dial plan): the
   // same bytes, so two phones writing them is no clash.
   std::vector<std::string> shared;
+  std::string reported;         // what messages call files[0], where the family calls it otherwise
+  std::string model_directory;  // the directory its script makes, or ""
+  std::vector<std::string> reads;  // below /etc/asterisk/
+  std::string refusal;
+  // As decided for the phone before its family planned it.
+  std::string mac;         // as the family's files carry it
+  std::string_view model;  // the model its maker's table matched
+
+  const std::string& reported_name() const { return reported.empty() ? files[0] : reported; }
 };
 
-inline ProfilePlan writes(std::vector<std::string> files, std::vector<std::string> reads = {}) {
+inline ProfilePlan writes(std::vector<std::string> files) {
   ProfilePlan plan;
   plan.files = std::move(files);
-  plan.reads = std::move(reads);
   return plan;
 }
 

@@ -57,10 +57,6 @@ std::string escape_xml(std::string_view value, bool quote) {
 
 }  // namespace
 
-std::string_view mac_in_path(bool whole, std::string_view phonemac) {
-  return whole ? phonemac : phonemac.substr(0, 12);
-}
-
 std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path) {
   if (in_path.empty()) return "The phone '" + phone.l1exten + "' has no phonemac, phone skipped.";
   if (in_path.front() == '.')

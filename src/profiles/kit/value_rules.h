@@ -11,10 +11,6 @@ namespace autoprov {
 // phone whose value could leave the TFTP root or run as a command is
 // refused with one line naming the value; the writer then returns 0.
 
-// The part of phonemac that reaches a file name: the first 12 characters,
-// or the whole value for Cisco phones, whose files carry it whole.
-std::string_view mac_in_path(bool whole, std::string_view phonemac);
-
 // A MAC that can name a phone's own file: not empty (the bare "cfg.xml" or
 // ".cfg" would be a file every unprovisioned phone fetches), no leading '.'
 // (a hidden file that clearing the TFTP root keeps), and nothing but

@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/writers.h"
 
 namespace autoprov {
@@ -27,14 +28,14 @@ std::string config_account_block(const PhoneRecord& phone, const PbxSettings& pb
 
 std::string account_enable_line() { return render({"Config.Account1.General.Enable = 1", ""}); }
 
-ProfilePlan akuvox_plan(const PhoneRecord& phone, const Paths& paths) {
-  return writes({paths.tftp_root() + upper_mac(phone.phonemac) + ".cfg"});
-}
+namespace {
+
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".cfg"}); }
 
 // <MAC>.cfg, the MAC upper-cased; the file ends with the NTP server line and
 // no empty line after it.
-int write_akuvox(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  return write_profile(context, plan.files[0],
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_profile(context, plan,
                        account_enable_line() + config_account_block(phone, context.pbx) +
                            render({
                                "Config.Settings.SNTP.Enable = 1",
@@ -46,5 +47,9 @@ int write_akuvox(const PhoneRecord& phone, const ProfilePlan& plan, WriterContex
                                {"Config.Settings.SNTP.NTPServer1 = %s", context.pbx.IP},
                            }));
 }
+
+}  // namespace
+
+extern const Family kAkuvox{"Akuvox", MacForm::upper12, nullptr, plan, write};
 
 }  // namespace autoprov

@@ -1,8 +1,8 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
@@ -194,17 +194,15 @@ constexpr char kDeviceFile[] = R"XML(<device>
 </device>
 )XML";
 
-}  // namespace
-
 // The device file carries the whole phonemac, never cut; the dial plan is
 // one file for every 79xx phone.
-ProfilePlan cisco_79xx_plan(const PhoneRecord& phone, const Paths& paths) {
-  ProfilePlan plan = writes({paths.tftp_root() + "SEP" + to_upper(phone.phonemac) + ".cnf.xml"});
-  plan.shared = {paths.tftp_root() + kDialPlanName};
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
+  ProfilePlan plan = writes({"SEP" + mac + ".cnf.xml"});
+  plan.shared = {kDialPlanName};
   return plan;
 }
 
-int write_cisco_79xx(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   // The dial plan is written once a run: only when its bytes are not
   // already there (another phone's file of that name, a failed write).
   // Published whole or not at all: a cut-off dial plan counts as none.
@@ -217,8 +215,12 @@ int write_cisco_79xx(const PhoneRecord& phone, const ProfilePlan& plan, WriterCo
   const std::string port = xml_text(context.pbx.sipport);
   const std::string exten = xml_text(phone.l1exten);
   return write_profile(
-      context, plan.files[0],
+      context, plan,
       fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
 }
+
+}  // namespace
+
+extern const Family kCisco79xx{"Cisco 79xx", MacForm::whole_upper, nullptr, plan, write};
 
 }  // namespace autoprov

@@ -1,12 +1,14 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
 #include "profiles/scripts.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
 namespace {
+
+constexpr char kScript[] = "cisco_tmp";
 
 // Makes Cisco/<model>, parents included. The %s marks: model, model, MAC.
 // phone_type and mac_label are set for the phone's firmware tools only.
@@ -57,24 +59,18 @@ constexpr char kProfile[] = R"XML(<flat-profile>
 </flat-profile>
 )XML";
 
-}  // namespace
-
-std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone) {
-  return fill(paths.expand(kDirectoryScript), {phone.phonetype, phone.phonetype, phone.phonemac});
-}
-
 // Cisco/<model>/<phonemac>.cfg, the MAC exactly as stored.
-ProfilePlan cisco_flat_plan(const PhoneRecord& phone, const Paths& paths) {
+ProfilePlan plan(const PhoneRecord& phone, const std::string& mac, std::string_view) {
   if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone));
-  return writes({paths.tftp_root() + "Cisco/" + phone.phonetype + "/" + phone.phonemac + ".cfg"});
+  ProfilePlan plan = writes({"Cisco/" + phone.phonetype + "/" + mac + ".cfg"});
+  plan.model_directory = "Cisco/" + phone.phonetype;
+  return plan;
 }
 
-int write_cisco_flat(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string& profile = plan.files[0];
-  if (!make_model_directory_ready(context, profile)) return -1;
-  const std::string script_path = context.paths.script(kCiscoScript);
-  switch (run_temporary_script(context, script_path, cisco_directory_script(context.paths, phone))) {
-    case ScriptRun::not_created: report_cannot_create(context, script_path); return -1;
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  if (!make_model_directory_ready(context, plan)) return -1;
+  switch (run_temporary_script(context, kScript, cisco_directory_script(context.paths, phone))) {
+    case ScriptRun::not_created: report_cannot_create(context, kScript); return -1;
     case ScriptRun::failed: context.console.line("Config_file is not conbined!"); return -1;
     case ScriptRun::stopped: return 0;
     case ScriptRun::succeeded: break;
@@ -83,8 +79,16 @@ int write_cisco_flat(const PhoneRecord& phone, const ProfilePlan& plan, WriterCo
   const std::string exten = xml_text(phone.l1exten);
   const std::string& pbx_ip = context.pbx.IP;
   return write_profile(
-      context, profile,
+      context, plan,
       fill(kProfile, {xml_text(pbx_ip), xml_text(context.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
 }
+
+}  // namespace
+
+std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone) {
+  return fill(paths.expand(kDirectoryScript), {phone.phonetype, phone.phonetype, phone.phonemac});
+}
+
+extern const Family kCiscoFlat{"Cisco flat profile", MacForm::as_typed, kScript, plan, write};
 
 }  // namespace autoprov

@@ -1,21 +1,21 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
-ProfilePlan escene_plan(const PhoneRecord& phone, const Paths& paths) {
-  return writes({paths.tftp_root() + normalize_mac(phone.phonemac) + ".xml"});
-}
+namespace {
+
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".xml"}); }
 
 // <mac>.xml for Escene and Qtech phones; every setting is an attribute.
 // The phone's own spellings stay: two blanks before EnableAccount,
 // DaylightSaveingFlag, and a blank before the second "/>".
-int write_escene(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string ip = xml_attr(context.pbx.IP);
   return write_profile(
-      context, plan.files[0],
+      context, plan,
       render({
           "<all>",
           "<sipUsers>",
@@ -28,5 +28,9 @@ int write_escene(const PhoneRecord& phone, const ProfilePlan& plan, WriterContex
           "</all>",
       }));
 }
+
+}  // namespace
+
+extern const Family kEscene{"Escene", MacForm::lower12, nullptr, plan, write};
 
 }  // namespace autoprov

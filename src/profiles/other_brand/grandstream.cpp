@@ -1,20 +1,20 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
-ProfilePlan grandstream_plan(const PhoneRecord& phone, const Paths& paths) {
-  return writes({paths.tftp_root() + "cfg" + normalize_mac(phone.phonemac) + ".xml"});
-}
+namespace {
+
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({"cfg" + mac + ".xml"}); }
 
 // cfg<mac>.xml: the phone's first account, server and time zone as
 // numbered P-parameters.
-int write_grandstream(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string exten = xml_text(phone.l1exten);
   const std::string ip = xml_text(context.pbx.IP);
-  return write_profile(context, plan.files[0],
+  return write_profile(context, plan,
                        render({
                            R"(<?xml version="1.0" encoding="UTF-8" ?>)",
                            R"(<gs_provision version="1">)",
@@ -33,5 +33,9 @@ int write_grandstream(const PhoneRecord& phone, const ProfilePlan& plan, WriterC
                            R"(</gs_provision>)",
                        }));
 }
+
+}  // namespace
+
+extern const Family kGrandstream{"Grandstream", MacForm::lower12, nullptr, plan, write};
 
 }  // namespace autoprov

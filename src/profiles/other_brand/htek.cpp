@@ -1,7 +1,7 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
@@ -43,19 +43,18 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </hl_provision>
 )XML";
 
-}  // namespace
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({"cfg" + mac + ".xml"}); }
 
-ProfilePlan htek_plan(const PhoneRecord& phone, const Paths& paths) {
-  return writes({paths.tftp_root() + "cfg" + normalize_mac(phone.phonemac) + ".xml"});
-}
-
-int write_htek(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string mac = normalize_mac(phone.phonemac);
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string ip = xml_text(context.pbx.IP);
   const std::string exten = xml_text(phone.l1exten);
-  return write_profile(context, plan.files[0],
-                       fill(kProfile, {xml_text(mac), ip, xml_text(context.pbx.sipport), ip, xml_text(phone.l1label),
+  return write_profile(context, plan,
+                       fill(kProfile, {xml_text(plan.mac), ip, xml_text(context.pbx.sipport), ip, xml_text(phone.l1label),
                                        exten, exten, xml_text(phone.l1secret)}));
 }
+
+}  // namespace
+
+extern const Family kHtek{"Htek", MacForm::lower12, nullptr, plan, write};
 
 }  // namespace autoprov

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
 #include "profiles/scripts.h"
 #include "profiles/writers.h"
@@ -11,32 +12,7 @@ namespace autoprov {
 
 namespace {
 
-enum class LavaFamily { snr, lv };
-
-struct LavaModel {
-  std::string_view name;  // a phone type beginning with it, in any case
-  LavaFamily family;
-  std::string_view template_word;  // the template's name as the script's cp takes it
-};
-
-// clang-format off
-constexpr LavaModel kModels[] = {
-    {"SNR-VP-51(P)", LavaFamily::snr, ""               },
-    {"SNR-VP-53(P)", LavaFamily::snr, ""               },
-    {"SNR-VP-56(P)", LavaFamily::snr, ""               },
-    {"LV-2SB(-P)",   LavaFamily::lv,  R"(LV-2SB\(-P\))"},
-    {"LV-3SC(-P)",   LavaFamily::lv,  R"(LV-3SC\(-P\))"},
-    {"LV-4SC(-P)",   LavaFamily::lv,  R"(LV-4SC\(-P\))"},
-    {"LV-3SCG-P",    LavaFamily::lv,  "LV-3SCG-P"      },
-    {"LV-4SCG-P",    LavaFamily::lv,  "LV-4SCG-P"      },
-};
-// clang-format on
-
-const LavaModel* find_model(std::string_view phonetype) {
-  for (const LavaModel& model : kModels)
-    if (equals_ci_over(phonetype, model.name, model.name.size())) return &model;
-  return nullptr;
-}
+constexpr char kScript[] = "lava_tmp";
 
 // Copies the model's template to the profile's draft (a temporary file
 // beside cfg<mac>.xml) and swaps six account lines for this phone's. The %s
@@ -95,11 +71,35 @@ std::string tgt_value(std::string_view value) {
   return out;
 }
 
-int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  return write_profile(context, plan.files[0], account_enable_line() + config_account_block(phone, context.pbx));
+// A template's name as the script's cp takes it: each character the shell
+// would read otherwise ("LV-2SB(-P)") escaped.
+std::string shell_word(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '/';
+    if (!plain) out += '\\';
+    out += c;
+  }
+  return out;
 }
 
-int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context, const LavaModel& model) {
+// SNR models: <mac>.conf of account lines.
+ProfilePlan snr_plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".conf"}); }
+
+int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  return write_profile(context, plan, account_enable_line() + config_account_block(phone, context.pbx));
+}
+
+// LV models: cfg<mac>.xml, the PBX's template for the model patched with
+// this phone's account.
+ProfilePlan lv_plan(const PhoneRecord&, const std::string& mac, std::string_view model) {
+  ProfilePlan plan = writes({"cfg" + mac + ".xml"});
+  plan.reads = {"autoPro_cfg/lava/" + std::string(model)};
+  return plan;
+}
+
+int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   if (context.publisher.blocked(plan.files[0])) {
     report_cannot_open(context, plan.files[0]);
     return -1;
@@ -108,32 +108,35 @@ int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& c
   // like a missing template, it gives this phone no profile. So does a copy
   // that cannot be made.
   Publisher::Draft draft;
-  if (exists_but_not_regular(plan.reads[0]) || !context.publisher.draft(plan.files[0], draft)) {
+  if (exists_but_not_regular(context.paths.asterisk(plan.reads[0])) || !context.publisher.draft(plan.files[0], draft)) {
     context.console.line("Can not creat the config file.");
     return -1;
   }
-  const std::string script = lava_patch_script(context.paths, model.name, draft.temp, phone, context.pbx);
-  int result = -1;
-  switch (run_temporary_script(context, context.paths.script(kLavaScript), script)) {
-    case ScriptRun::not_created: context.console.line("Can not creat the lava_tmp script."); break;
+  const std::string script = lava_patch_script(context.paths, plan.model, draft.temp, phone, context.pbx);
+  switch (run_temporary_script(context, kScript, script)) {
+    case ScriptRun::not_created: context.console.line("Can not creat the lava_tmp script."); return -1;
     case ScriptRun::failed:
       // The script stopped at its first failing step: what it left of the
       // copy is not the phone's account.
       context.console.line("Can not creat the config file.");
-      break;
-    case ScriptRun::stopped: result = 0; break;
-    case ScriptRun::succeeded: return publish_draft(context, draft, draft.final);
+      return -1;
+    case ScriptRun::stopped: return 0;
+    case ScriptRun::succeeded: break;
   }
-  context.publisher.discard(draft);
-  return result;
+  const std::string name = draft.final;
+  return publish_draft(context, draft, name);
+}
+
+// A model the PBX has no Lava telecom profile for.
+ProfilePlan unsupported_plan(const PhoneRecord&, const std::string&, std::string_view) {
+  return refuses("Sorry,the phone type you selected is not supported!");
 }
 
 }  // namespace
 
 std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& target,
                               const PhoneRecord& phone, const PbxSettings& pbx) {
-  const LavaModel* model = find_model(model_name);
-  const std::string_view template_word = model ? model->template_word : std::string_view();
+  const std::string template_word = shell_word(model_name);
   const std::string exten = tgt_value(phone.l1exten);
   const std::string& t = target;
   return fill(paths.expand(kPatchScript), {template_word,
@@ -159,20 +162,8 @@ std::string lava_patch_script(const Paths& paths, std::string_view model_name, c
                                            t});
 }
 
-// SNR models: <mac>.conf of account lines. LV models: cfg<mac>.xml, the
-// PBX's template for the model patched with this phone's account.
-ProfilePlan lava_plan(const PhoneRecord& phone, const Paths& paths) {
-  const LavaModel* model = find_model(phone.phonetype);
-  if (!model) return refuses("Sorry,the phone type you selected is not supported!");
-  const std::string mac = normalize_mac(phone.phonemac);
-  if (model->family == LavaFamily::snr) return writes({paths.tftp_root() + mac + ".conf"});
-  return writes({paths.tftp_root() + "cfg" + mac + ".xml"},
-                {paths.asterisk("autoPro_cfg/lava/") + std::string(model->name)});
-}
-
-int write_lava(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const LavaModel& model = *find_model(phone.phonetype);
-  return model.family == LavaFamily::snr ? write_snr(phone, plan, context) : write_lv(phone, plan, context, model);
-}
+extern const Family kLavaSnr{"Lava telecom", MacForm::lower12, nullptr, snr_plan, write_snr};
+extern const Family kLavaLv{"Lava telecom", MacForm::lower12, kScript, lv_plan, write_lv};
+extern const Family kLavaUnsupported{"Lava telecom", MacForm::lower12, nullptr, unsupported_plan, nullptr};
 
 }  // namespace autoprov

@@ -1,12 +1,14 @@
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
+#include "profiles/kit/family.h"
 #include "profiles/kit/value_rules.h"
 #include "profiles/scripts.h"
-#include "profiles/writers.h"
 
 namespace autoprov {
 
 namespace {
+
+constexpr char kScript[] = "mocet_tmp";
 
 // Makes MOCET/<model>, parents included; %s is the model.
 constexpr char kDirectoryScript[] = R"SH(#! /bin/bash
@@ -35,23 +37,18 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="utf-8" standalon
 </PhoneConfig>
 )XML";
 
-}  // namespace
-
-std::string mocet_directory_script(const Paths& paths, const std::string& phonetype) {
-  return fill(paths.expand(kDirectoryScript), {phonetype});
-}
-
 // MOCET/<model>/<mac>.xml, one directory per model.
-ProfilePlan mocet_plan(const PhoneRecord& phone, const Paths& paths) {
+ProfilePlan plan(const PhoneRecord& phone, const std::string& mac, std::string_view) {
   if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone));
-  return writes({paths.tftp_root() + "MOCET/" + phone.phonetype + "/" + normalize_mac(phone.phonemac) + ".xml"});
+  ProfilePlan plan = writes({"MOCET/" + phone.phonetype + "/" + mac + ".xml"});
+  plan.model_directory = "MOCET/" + phone.phonetype;
+  return plan;
 }
 
-int write_mocet(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string& profile = plan.files[0];
-  if (!make_model_directory_ready(context, profile)) return -1;
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+  if (!make_model_directory_ready(context, plan)) return -1;
   const std::string script = mocet_directory_script(context.paths, phone.phonetype);
-  switch (run_temporary_script(context, context.paths.script(kMocetScript), script)) {
+  switch (run_temporary_script(context, kScript, script)) {
     case ScriptRun::not_created: context.console.line("Can not create the mocet_config directory."); return -1;
     case ScriptRun::failed: context.console.line("Creating directory failed!"); return -1;
     case ScriptRun::stopped: return 0;
@@ -61,8 +58,16 @@ int write_mocet(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext
   const std::string exten = xml_text(phone.l1exten);
   const std::string port = xml_text(context.pbx.sipport);
   return write_profile(
-      context, profile,
+      context, plan,
       fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(context.pbx.IP), port, port}));
 }
+
+}  // namespace
+
+std::string mocet_directory_script(const Paths& paths, const std::string& phonetype) {
+  return fill(paths.expand(kDirectoryScript), {phonetype});
+}
+
+extern const Family kMocet{"Mocet", MacForm::lower12, kScript, plan, write};
 
 }  // namespace autoprov

@@ -2,21 +2,21 @@
 
 #include "base/text.h"
 #include "profiles/kit/conventions.h"
-#include "profiles/writers.h"
+#include "profiles/kit/family.h"
 
 namespace autoprov {
 
-ProfilePlan yealink_plan(const PhoneRecord& phone, const Paths& paths) {
-  return writes({paths.tftp_root() + normalize_mac(phone.phonemac) + ".cfg"});
-}
+namespace {
+
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".cfg"}); }
 
 // <mac>.cfg: key = value lines for account 1 and the time server. The phone
 // insists on no blank before the password's '='; the time zone is fixed.
-int write_yealink(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
+int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string& ip = context.pbx.IP;
   static const std::string rule(87, '#');
   static const std::string banner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
-  return write_profile(context, plan.files[0],
+  return write_profile(context, plan,
                        render({
                            "#!version:1.0.0.1",
                            rule.c_str(),
@@ -34,5 +34,9 @@ int write_yealink(const PhoneRecord& phone, const ProfilePlan& plan, WriterConte
                            "local_time.time_zone = +8",
                        }));
 }
+
+}  // namespace
+
+extern const Family kYealink{"Yealink", MacForm::lower12, nullptr, plan, write};
 
 }  // namespace autoprov

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inventory/phone_record.h"
+#include "profiles/kit/context.h"
+#include "profiles/kit/plan.h"
+
+namespace autoprov {
+
+// How a family's files carry the phone's MAC.
+enum class MacForm {
+  lower12,      // the first 12 characters, lower-cased
+  upper12,      // the first 12 characters, upper-cased
+  whole_upper,  // the whole value, upper-cased
+  as_typed,     // the whole value as it stands
+};
+
+// The part of phonemac that reaches a file name, and its spelling there.
+inline bool carries_whole_mac(MacForm form) { return form == MacForm::whole_upper || form == MacForm::as_typed; }
+std::string_view mac_part(MacForm form, std::string_view phonemac);
+std::string mac_in_files(MacForm form, std::string_view phonemac);
+
+// One kind of phone as the tool provisions it: everything that varies from
+// one family to the next, defined beside its writer.
+struct Family {
+  const char* name;    // as --check names it
+  MacForm mac;         // how its files carry the MAC
+  const char* script;  // its temporary script under /etc, or null
+  // Its files for a phone, named below the TFTP root; `mac` as its files
+  // carry it, `model` the model its maker's table matched ("" if none).
+  ProfilePlan (*plan)(const PhoneRecord& phone, const std::string& mac, std::string_view model);
+  // Renders and publishes the plan's files, runs its script; 0, or -1 when
+  // the phone gets no new profile.
+  int (*write)(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context);
+};
+
+}  // namespace autoprov
