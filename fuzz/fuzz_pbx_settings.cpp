@@ -12,10 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static std::FILE* sink = std::fopen("/dev/null", "w");
   static Console console(sink);
-  const std::string port = read_sip_port(path, console);
-  const std::string name = read_interface_name(path, console);
-  if (port.size() > size + 5 || name.size() > size + 4) std::abort();
+  const std::string port = read_sip_port(path, console).text;
+  const std::string name = read_lan_address(path, console, get_local_ip).interface_name;
+  if (port.size() > size + 4 || name.size() > size + 4) std::abort();
   if (name.find('\n') != std::string::npos) std::abort();
-  (void)get_local_ip(name);
   return 0;
 }

@@ -16,31 +16,37 @@ class SettingsFiles : public ::testing::Test {
  protected:
   std::string sip_port(const char* content) {
     if (content) pbx.tree.write("etc/asterisk/sip.conf", content);
-    return read_sip_port(pbx.paths.sip_conf(), pbx.console);
+    const SipPort port = read_sip_port(pbx.paths.sip_conf(), pbx.console);
+    return port.fits ? port.text : "too long: " + port.text;
   }
   std::string interface_name(const char* content) {
     if (content) pbx.tree.write("etc/asterisk/udhcpd_gui.conf", content);
-    return read_interface_name(pbx.paths.udhcpd_conf(), pbx.console);
+    const LanAddress lan = read_lan_address(pbx.paths.udhcpd_conf(), pbx.console, given_address("192.0.2.1"));
+    EXPECT_EQ(lan.address, "192.0.2.1");
+    return lan.interface_name;
   }
   testing::FakePbx pbx;
 };
 
 TEST_F(SettingsFiles, SipPortIsTheTextAfterTheLastColonOfTheFirstBindLine) {
   const FileCase cases[] = {
-      {"[general]\nudpbindaddr=0.0.0.0:5062\nudpbindaddr=0.0.0.0:5070\n", "5062\n"},
-      {"UDPBINDADDR = [::]:5080\r\n", "5080\r\n"},
-      {"udpbindaddr=0.0.0.0:5060 ; the port\n", "5060 ; the port\n"},  // nothing is trimmed
+      {"[general]\nudpbindaddr=0.0.0.0:5062\nudpbindaddr=0.0.0.0:5070\n", "5062"},
+      {"UDPBINDADDR = [::]:5080\r\n", "5080"},
+      {"udpbindaddr=0.0.0.0:5060 ; the port\n", "5060 ; the port"},  // only the line ending goes
       {"udpbindaddr=0.0.0.0:5064", "5064"},
-      {"udpbindaddr=0.0.0.0\nudpbindaddr=0.0.0.0:5070\n", "5060\n"},  // no colon: default
-      {"bindaddr=0.0.0.0:5090\n", "5060\n"},
-      {"", "5060\n"},
+      {"udpbindaddr=0.0.0.0\nudpbindaddr=0.0.0.0:5070\n", "5060"},  // no colon: default
+      {"bindaddr=0.0.0.0:5090\n", "5060"},
+      {"", "5060"},
+      {"udpbindaddr=:123456789012345678\n", "123456789012345678"},  // 19 with its line feed
+      {"udpbindaddr=:1234567890123456789\n", "too long: 1234567890123456789"},
+      {"udpbindaddr=:12345678901234567\r\n", "12345678901234567"},
   };
   for (const FileCase& c : cases) EXPECT_EQ(sip_port(c.content), c.expected) << c.content;
   EXPECT_EQ(pbx.output(), "");
 }
 
 TEST_F(SettingsFiles, MissingSipConfIsReportedAndTheDefaultPortStays) {
-  EXPECT_EQ(sip_port(nullptr), "5060\n");
+  EXPECT_EQ(sip_port(nullptr), "5060");
   EXPECT_EQ(pbx.output(), "cannot open " + pbx.tree.root() + "/etc/asterisk/sip.conf file,please check.\n");
 }
 

@@ -182,14 +182,11 @@ class PhoneListCheck {
 }  // namespace
 
 int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lookup) {
-  std::string sipport = read_sip_port(paths.sip_conf(), console);
-  const bool port_fits = port_text_fits(sipport);
-  strip_port_eol(sipport);
-  const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
-  const std::optional<std::string> address = lookup(interface_name);
+  const SipPort port = read_sip_port(paths.sip_conf(), console);
+  const LanAddress lan = read_lan_address(paths.udhcpd_conf(), console, lookup);
   console.line("SIP port: " +
-               (port_fits ? sipport : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
-  console.line("interface: " + interface_name);
+               (port.fits ? port.text : "none, longer than " + std::to_string(kMaxPortText) + " characters"));
+  console.line("interface: " + lan.interface_name);
   PhoneListCheck check(paths, console);
   if (exists_but_not_directory(paths.tftp_root()))
     check.problem(paths.tftp_root(),
@@ -199,14 +196,14 @@ int check_autoprov(const Paths& paths, Console& console, const AddressLookup& lo
     check.problem(paths.tftp_root(),
                   "the TFTP root is missing; a run makes it (mode 0755), check that the TFTP "
                   "server serves it");
-  if (!port_fits)
+  if (!port.fits)
     check.problem(paths.sip_conf(), "its udpbindaddr port is longer than " + std::to_string(kMaxPortText) +
                                         " characters, so a run changes nothing; correct that line");
-  if (address) {
-    console.line("address: " + *address);
+  if (lan.address) {
+    console.line("address: " + *lan.address);
   } else {
     console.line("address: none");
-    check.problem("interface " + interface_name,
+    check.problem("interface " + lan.interface_name,
                   "it has no IPv4 address, so a run changes nothing; check udhcpd_gui.conf and the interface");
   }
 

@@ -97,8 +97,6 @@ int stopped(Console& console) {
   return 128 + stop_signal();
 }
 
-// The new tree on the storage, then the stale entries removed: false when
-// the storage failed.
 bool finish_tftp_root(const Paths& paths, Publisher& publisher, Console& console) {
   const Publisher::Sweep sweep = publisher.finish();
   if (sweep.mounts_unknown)
@@ -109,112 +107,140 @@ bool finish_tftp_root(const Paths& paths, Publisher& publisher, Console& console
   return !sweep.storage_failed;
 }
 
-struct PbxReading {
-  PbxSettings pbx;
-  bool usable = false;
-};
-
-PbxReading read_pbx(const Paths& paths, Console& console, const AddressLookup& lookup) {
-  PbxReading reading;
-  PbxSettings& pbx = reading.pbx;
-  pbx.sipport = read_sip_port(paths.sip_conf(), console);
-  if (!port_text_fits(pbx.sipport)) {
-    console.line(port_too_long_line(paths.sip_conf()));
-    return reading;
+// The PBX's settings; false (with the line that says why) when profiles
+// made from them would be worse than the ones the phones have now.
+bool read_pbx(const Paths& paths, Console& console, const AddressLookup& lookup, PbxSettings& pbx) {
+  const SipPort port = read_sip_port(paths.sip_conf(), console);
+  if (!port.fits) {
+    console.line("The SIP port in " + paths.sip_conf() + " is longer than " + std::to_string(kMaxPortText) +
+                 " characters, nothing changed; correct its udpbindaddr line.");
+    return false;
   }
-  strip_port_eol(pbx.sipport);
-  const std::string interface_name = read_interface_name(paths.udhcpd_conf(), console);
-  const std::optional<std::string> address = lookup(interface_name);
-  if (!address) {
-    // Profiles pointing at no server would be worse than the ones the
-    // phones have now: leave the TFTP root alone.
-    console.line("cannot get the IPv4 address of interface " + interface_name + ",please check.");
-    return reading;
+  pbx.sipport = port.text;
+  const LanAddress lan = read_lan_address(paths.udhcpd_conf(), console, lookup);
+  if (!lan.address) {
+    // Profiles pointing at no server: leave the TFTP root alone.
+    console.line("cannot get the IPv4 address of interface " + lan.interface_name + ",please check.");
+    return false;
   }
-  pbx.IP = *address;
-  reading.usable = true;
-  return reading;
+  pbx.IP = *lan.address;
+  return true;
 }
+
+std::string not_open_line(const Paths& paths) { return "File: " + paths.phones_conf() + " is not open ,fail."; }
+
+// The phone list open, and a TFTP root that can take profiles.
+bool ready_to_provision(const Paths& paths, const LineReader& phone_list, Console& console) {
+  if (!phone_list.is_open()) {
+    console.line(not_open_line(paths));
+    return false;
+  }
+  if (exists_but_not_directory(paths.tftp_root())) {
+    console.line("The TFTP root " + paths.tftp_root() +
+                 " is no directory, nothing changed; remove what stands there and make it a directory.");
+    return false;
+  }
+  return true;
+}
+
+// Every phone of the list, in its order, each publishing with the next
+// batch. Nothing is taken away until the list has been read to its end:
+// the phones not reached keep their profiles.
+class PhonePass {
+ public:
+  PhonePass(const Paths& paths, const PbxSettings& pbx, Console& console, Shell& shell)
+      : paths_(paths),
+        publisher_(paths.tftp_root()),
+        context_{paths, pbx, console, shell, publisher_},
+        progress_(::isatty(STDERR_FILENO) ? stderr : nullptr, console) {}
+
+  // False when the list could not be read to its end.
+  bool walk(LineReader& phone_list) {
+    PhoneListWalk walk;
+    try {
+      walk = walk_phone_list(phone_list, [this](const PhoneSection& section) {
+        provision(section);
+        return stop_signal() == 0;
+      });
+    } catch (const std::bad_alloc&) {
+      walk.read_failed = true;  // a list that cannot be held is not read whole
+    }
+    // What the phones handled so far were given is published in any case.
+    publish_batch();
+    progress_.finish();
+    if (stop_signal() != 0 || walk.read_failed) {
+      publisher_.abandon();
+      // The exit status says the run did not finish whatever this sync gives.
+      (void)publisher_.sync();
+    }
+    return !walk.read_failed;
+  }
+
+  // The new tree on the storage, then the stale entries removed: false when
+  // the storage failed.
+  bool finish() {
+    if (handled_ == 0) prepare_tftp_root(paths_);
+    return finish_tftp_root(paths_, publisher_, context_.console);
+  }
+
+  std::size_t handled() const { return handled_; }
+  bool any_failed() const { return any_failed_; }
+
+ private:
+  void provision(const PhoneSection& section) {
+    if (handled_ == 0) prepare_tftp_root(paths_);
+    publisher_.set_phone(++handled_);
+    PhoneFate fate = PhoneFate::provisioned;
+    if (auto_phone_config(section.record, context_, &fate) != 0) {
+      any_failed_ = true;
+      failed_in_batch_.push_back(handled_);
+    }
+    progress_.phone(section, fate);
+    if (publisher_.batch_due()) publish_batch();
+  }
+
+  void publish_batch() {
+    for (const std::size_t phone : commit_batch(context_)) {
+      any_failed_ = true;
+      if (std::find(failed_in_batch_.begin(), failed_in_batch_.end(), phone) == failed_in_batch_.end())
+        progress_.failed_later();
+    }
+    failed_in_batch_.clear();
+  }
+
+  const Paths& paths_;
+  Publisher publisher_;
+  WriterContext context_;
+  Progress progress_;
+  std::size_t handled_ = 0;
+  bool any_failed_ = false;
+  std::vector<std::size_t> failed_in_batch_;  // phones of the open batch already counted as failed
+};
 
 }  // namespace
 
 int run_autoprov(const Paths& paths, Console& console, Shell& shell, const AddressLookup& lookup) {
   RunLock lock(paths.lock_file());
   if (!take_run_lock(lock, paths.lock_file(), console)) return stop_signal() != 0 ? stopped(console) : -1;
-  const PbxReading reading = read_pbx(paths, console, lookup);
-  if (!reading.usable) return -1;
-
+  PbxSettings pbx;
+  if (!read_pbx(paths, console, lookup, pbx)) return -1;
   LineReader phone_list(paths.phones_conf());
-  const std::string not_open = "File: " + paths.phones_conf() + " is not open ,fail.";
-  if (!phone_list.is_open()) {
-    console.line(not_open);
-    return -1;
-  }
+  if (!ready_to_provision(paths, phone_list, console)) return -1;
 
-  if (exists_but_not_directory(paths.tftp_root())) {
-    console.line("The TFTP root " + paths.tftp_root() +
-                 " is no directory, nothing changed; remove what stands there and make it a directory.");
-    return -1;
-  }
-
-  // Nothing is taken away until the list has been read to its end: the
-  // phones not reached keep their profiles.
-  Publisher publisher(paths.tftp_root());
-  WriterContext context{paths, reading.pbx, console, shell, publisher};
-  Progress progress(::isatty(STDERR_FILENO) ? stderr : nullptr, console);
-  std::size_t handled = 0;
-  bool any_failed = false;
-  std::vector<std::size_t> failed_in_batch;  // phones of the open batch already counted as failed
-  const auto publish_batch = [&] {
-    for (const std::size_t phone : commit_batch(context)) {
-      any_failed = true;
-      if (std::find(failed_in_batch.begin(), failed_in_batch.end(), phone) == failed_in_batch.end())
-        progress.failed_later();
-    }
-    failed_in_batch.clear();
-  };
-  PhoneListWalk walk;
-  try {
-    walk = walk_phone_list(phone_list, [&](const PhoneSection& section) {
-      if (handled == 0) prepare_tftp_root(paths);
-      publisher.set_phone(++handled);
-      PhoneFate fate = PhoneFate::provisioned;
-      if (auto_phone_config(section.record, context, &fate) != 0) {
-        any_failed = true;
-        failed_in_batch.push_back(handled);
-      }
-      progress.phone(section, fate);
-      if (publisher.batch_due()) publish_batch();
-      return stop_signal() == 0;
-    });
-  } catch (const std::bad_alloc&) {
-    walk.read_failed = true;  // a list that cannot be held is not read whole
-  }
-  // What the phones handled so far were given is published in any case.
-  publish_batch();
-  progress.finish();
-  if (stop_signal() != 0 || walk.read_failed) {
-    publisher.abandon();
-    // The exit status says the run did not finish whatever this sync gives.
-    (void)publisher.sync();
-  }
+  PhonePass phones(paths, pbx, console, shell);
+  const bool read_whole = phones.walk(phone_list);
   if (stop_signal() != 0) return stopped(console);
-  if (walk.read_failed && handled == 0) {
-    console.line(not_open);
+  if (!read_whole && phones.handled() == 0) {
+    console.line(not_open_line(paths));
     console.flush();
     return -1;
   }
-  bool finished = !walk.read_failed;
-  if (walk.read_failed) {
-    console.line("cannot read " + paths.phones_conf() + " file,please check.");
-  } else {
-    if (handled == 0) prepare_tftp_root(paths);
-    finished = finish_tftp_root(paths, publisher, console);
-  }
+  if (!read_whole) console.line("cannot read " + paths.phones_conf() + " file,please check.");
+  const bool finished = read_whole && phones.finish();
   print_release_notes(console);
   console.flush();
   // One phone without its profile fails the run, wherever it stands.
-  return !finished || any_failed ? -1 : 0;
+  return !finished || phones.any_failed() ? -1 : 0;
 }
 
 }  // namespace autoprov

@@ -24,7 +24,9 @@ void report_missing(Console& console, const std::string& path) {
 
 }  // namespace
 
-std::string read_sip_port(const std::string& sip_conf, Console& console) {
+namespace {
+
+std::string sip_port_text(const std::string& sip_conf, Console& console) {
   LineReader file(sip_conf);
   if (!file.is_open()) {
     report_missing(console, sip_conf);
@@ -39,20 +41,7 @@ std::string read_sip_port(const std::string& sip_conf, Console& console) {
   return kDefaultPort;
 }
 
-void strip_port_eol(std::string& sipport) {
-  const std::size_t n = sipport.size();
-  if (n >= 2 && sipport[n - 2] == '\r') sipport.resize(n - 2);
-  if (!sipport.empty() && sipport.back() == '\n') sipport.pop_back();
-}
-
-bool port_text_fits(const std::string& sipport) { return sipport.size() <= kMaxPortText; }
-
-std::string port_too_long_line(const std::string& sip_conf) {
-  return "The SIP port in " + sip_conf + " is longer than " + std::to_string(kMaxPortText) +
-         " characters, nothing changed; correct its udpbindaddr line.";
-}
-
-std::string read_interface_name(const std::string& udhcpd_conf, Console& console) {
+std::string interface_name(const std::string& udhcpd_conf, Console& console) {
   LineReader file(udhcpd_conf);
   if (!file.is_open()) {
     report_missing(console, udhcpd_conf);
@@ -65,6 +54,29 @@ std::string read_interface_name(const std::string& udhcpd_conf, Console& console
     if (eth != std::string_view::npos) return std::string(without_line_ending(line.substr(eth)));
   }
   return "eth0";
+}
+
+}  // namespace
+
+SipPort read_sip_port(const std::string& sip_conf, Console& console) {
+  SipPort port;
+  port.text = sip_port_text(sip_conf, console);
+  port.fits = port.text.size() <= kMaxPortText;
+  strip_port_eol(port.text);
+  return port;
+}
+
+void strip_port_eol(std::string& sipport) {
+  const std::size_t n = sipport.size();
+  if (n >= 2 && sipport[n - 2] == '\r') sipport.resize(n - 2);
+  if (!sipport.empty() && sipport.back() == '\n') sipport.pop_back();
+}
+
+LanAddress read_lan_address(const std::string& udhcpd_conf, Console& console, const AddressLookup& lookup) {
+  LanAddress lan;
+  lan.interface_name = interface_name(udhcpd_conf, console);
+  lan.address = lookup(lan.interface_name);
+  return lan;
 }
 
 std::optional<std::string> get_local_ip(const std::string& interface_name) {
