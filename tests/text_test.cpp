@@ -22,11 +22,22 @@ TEST(EqualsCiOver, KeywordOfCompareLengthIsAPrefix) {
   EXPECT_FALSE(equals_ci_over(" phonemac", "phonemac", 8));
 }
 
-TEST(Fill, ValuesAreNeverReadAsPatterns) {
-  EXPECT_EQ(fill("<P47>%s:%s</P47>", {"10.0.0.1", "5060"}), "<P47>10.0.0.1:5060</P47>");
-  EXPECT_EQ(fill("a=%s;b=%s", {"%s%n%d", "x"}), "a=%s%n%d;b=x");
-  EXPECT_EQ(fill("100% %s", {"sure"}), "100% sure");
+TEST(Fill, ValuesAreNeverReadAsMarkers) {
+  EXPECT_EQ(fill("<P47>@IP@:@PORT@</P47>@IP@", {{"IP", "10.0.0.1"}, {"PORT", "5060"}}),
+            "<P47>10.0.0.1:5060</P47>10.0.0.1");
+  EXPECT_EQ(fill("a=@A@;b=@B@", {{"A", "@B@%s%n"}, {"B", "x"}}), "a=@B@%s%n;b=x");
+  // An '@' that opens no marker is the text's own.
+  EXPECT_EQ(fill("user@host @ @V@ a@b@V@@", {{"V", "v"}}), "user@host @ v a@bv@");
+  EXPECT_EQ(fill("100% @V@", {{"V", "sure"}}), "100% sure");
 }
+
+#ifndef NDEBUG
+// A template and its markers that do not agree stop the tests that render it.
+TEST(FillDeathTest, MarkersMustAgreeWithTheTemplate) {
+  EXPECT_DEATH(fill("@A@ @B@", {{"A", "1"}}), "not given");
+  EXPECT_DEATH(fill("@A@", {{"A", "1"}, {"B", "2"}}), "never named");
+}
+#endif
 
 TEST(Render, EveryLineEndsWithOneLineFeed) {
   EXPECT_EQ(render({"one", {"two %s", std::string("2")}, ""}), "one\ntwo 2\n\n");
@@ -39,15 +50,17 @@ TEST(Paths, DefaultsAreThePbxPaths) {
   EXPECT_EQ(pbx.udhcpd_conf(), "/etc/asterisk/udhcpd_gui.conf");
   EXPECT_EQ(pbx.phones_conf(), "/etc/asterisk/phones.conf");
   EXPECT_EQ(pbx.script("mocet_tmp"), "/etc/mocet_tmp");
-  EXPECT_EQ(pbx.expand("cat @ETC@asterisk/ntp.conf > @TMP@x; ls @TFTP@%s"),
-            "cat /etc/asterisk/ntp.conf > /tmp/x; ls /srv/tftpboot/%s");
+  EXPECT_EQ(pbx.etc("x"), "/etc/x");
+  EXPECT_EQ(pbx.tmp("ntp.conf.val"), "/tmp/ntp.conf.val");
 }
 
 TEST(Paths, ARootMovesEveryPath) {
   const Paths staging("/stage");
   EXPECT_EQ(staging.tftp_root(), "/stage/srv/tftpboot/");
   EXPECT_EQ(staging.phones_conf(), "/stage/etc/asterisk/phones.conf");
-  EXPECT_EQ(staging.expand("@ETC@lava_tmp @TMP@ntp.conf.val"), "/stage/etc/lava_tmp /stage/tmp/ntp.conf.val");
+  EXPECT_EQ(staging.script("lava_tmp"), "/stage/etc/lava_tmp");
+  EXPECT_EQ(staging.tmp("ntp.conf.val"), "/stage/tmp/ntp.conf.val");
+  EXPECT_EQ(staging.lock_file(), "/stage/run/autoprov.lock");
 }
 
 // A stale name is shown on one line, whatever bytes it holds.

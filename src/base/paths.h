@@ -29,11 +29,6 @@ class Paths {
   std::string etc(std::string_view name) const { return root_ + "/etc/" + std::string(name); }
   std::string tmp(std::string_view name) const { return root_ + "/tmp/" + std::string(name); }
 
-  // Script texts name their paths by markers: @TFTP@ for the TFTP root,
-  // @ETC@ and @TMP@ for /etc/ and /tmp/. Expand them before any value is
-  // filled in, so that no value can ever become a path.
-  std::string expand(std::string_view text) const;
-
  private:
   std::string root_;
   std::string tftp_root_ = "/srv/tftpboot/";

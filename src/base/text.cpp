@@ -1,7 +1,9 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 namespace autoprov {
@@ -84,10 +86,48 @@ std::size_t filled_size(std::string_view pattern, const std::string_view* values
 
 }  // namespace
 
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+namespace {
+
+bool is_marker_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string fill(std::string_view pattern, std::initializer_list<Marker> markers) {
+  assert(markers.size() <= 64);
+  std::uint64_t used = 0;
   std::string out;
-  out.reserve(filled_size(pattern, values.begin(), values.size()));
-  append_filled(out, pattern, values.begin(), values.size());
+  out.reserve(pattern.size() * 5 / 4);
+  std::size_t pos = 0;
+  while (pos < pattern.size()) {
+    const std::size_t open = pattern.find('@', pos);
+    const std::size_t close = open == std::string_view::npos ? open : pattern.find('@', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = pattern.substr(open + 1, close - open - 1);
+    if (!is_marker_name(name)) {  // an '@' of the text itself
+      out.append(pattern, pos, close - pos);
+      pos = close;
+      continue;
+    }
+    const Marker* marker = std::find_if(markers.begin(), markers.end(), [name](const Marker& m) { return m.name == name; });
+    assert(marker != markers.end() && "the template names a marker it is not given");
+    out.append(pattern, pos, open - pos);
+    if (marker == markers.end()) {
+      out.append(pattern, open, close + 1 - open);
+    } else {
+      out.append(marker->value);
+      used |= std::uint64_t{1} << (marker - markers.begin());
+    }
+    pos = close + 1;
+  }
+  out.append(pattern, std::min(pos, pattern.size()));
+  assert(used == (markers.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << markers.size()) - 1) &&
+         "a marker given is never named by the template");
+  (void)used;
   return out;
 }
 

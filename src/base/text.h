@@ -48,9 +48,17 @@ std::string c_escaped(std::string_view text);
 // end ("MOCET//a/x.xml" is MOCET/a/x.xml): the one spelling a file has.
 std::string single_slashes(std::string_view path);
 
-// Replaces each "%s" of `pattern`, in order, with the next value. Values are
-// copied as they stand and are never read as patterns themselves.
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+// One named value of a template: each "@NAME@" in it becomes `value`.
+struct Marker {
+  std::string_view name;  // capitals, digits and '_'
+  std::string_view value;
+};
+
+// Replaces each "@NAME@" of `pattern` by its marker's value, in one pass:
+// values are copied as they stand and never read as markers. A template
+// that names a marker it is not given, or is given one it never names, is
+// the program's own fault: builds with assertions (the tests') stop there.
+std::string fill(std::string_view pattern, std::initializer_list<Marker> markers);
 
 // One line of a profile or script, written with its trailing line feed:
 // a pattern and the values for its "%s" marks. It only refers to them, so

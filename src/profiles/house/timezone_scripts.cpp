@@ -108,7 +108,7 @@ if [ -n "`echo $TIMEZONE | awk -F , '{print $1}'| grep '-'`" ];then
     # get config item , replace it.
     ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
-    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
+    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @PROFILE@
 else
 # west zone
     digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
@@ -161,7 +161,7 @@ else
     # get config item , replace it.
     ITEM_TMZ='^Time Zone          :56$'
     TGT_TMZ="Time Zone          :$PTimezone"
-    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
+    sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @PROFILE@
 
 fi
 
@@ -219,7 +219,7 @@ constexpr char kZoneTableBody[] = R"SH(if [ -n "`echo $TIMEZONE | awk -F , '{pri
         # get config item , replace it.
      ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
-     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
+     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @PROFILE@
 else
   # west zone
       digit=`echo $TIMEZONE | awk -F , '{print $1}' | awk -F : '{print $1}' | grep -Po '\d' | wc -l`
@@ -271,7 +271,7 @@ else
         # get config item , replace it.
      ITEM_TMZ='^Time Zone          :56$'
      TGT_TMZ="Time Zone          :$PTimezone"
-     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" %s
+     sed -i "s#$ITEM_TMZ#$TGT_TMZ#g" @PROFILE@
 
 fi
 )SH";
@@ -280,7 +280,8 @@ fi
 
 std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& target) {
   const char* body = kind == TimezoneScript::quarter_hour ? kQuarterHourBody : kZoneTableBody;
-  return fill(paths.expand(std::string(kOpening) + body), {target, target});
+  return fill(std::string(kOpening) + body,
+              {{"TMP", paths.tmp("")}, {"ETC", paths.etc("")}, {"PROFILE", target}});
 }
 
 }  // namespace autoprov

@@ -64,7 +64,7 @@ int write_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterC
   Publisher::Draft copy;
   const bool copied =
       publisher.draft(plan.files[1], copy) &&
-      run_command(context, fill("[ -f %s ] && cp -f %s  %s", {profile.temp, profile.temp, copy.temp})) == 0;
+      run_command(context, fill("[ -f @PROFILE@ ] && cp -f @PROFILE@  @COPY@", {{"PROFILE", profile.temp}, {"COPY", copy.temp}})) == 0;
   if (stop_signal() != 0) return 0;
   if (!copied) {
     copy = Publisher::Draft();  // a cut-off copy is no profile

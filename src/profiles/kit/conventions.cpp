@@ -82,7 +82,7 @@ void remove_temporary_scripts(const Paths& paths, const std::vector<const char*>
 ScriptRun run_temporary_script(WriterContext& context, const char* script, std::string_view text) {
   const std::string path = context.paths.script(script);
   if (write_private_file(path, text) != FileWrite::written) return ScriptRun::not_created;
-  const int status = run_command(context, fill("chmod 700 %s;%s", {path, path}));
+  const int status = run_command(context, fill("chmod 700 @SCRIPT@;@SCRIPT@", {{"SCRIPT", path}}));
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
     context.console.line("cannot remove " + path + " file,please check.");
   if (status == Shell::kStopped) return ScriptRun::stopped;

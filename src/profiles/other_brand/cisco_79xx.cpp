@@ -16,11 +16,8 @@ constexpr char kDialPlan[] = R"XML(<DIALTEMPLATE>
     <TEMPLATE MATCH="*" Timeout="5"/> <!-- Anything else -->
 </DIALTEMPLATE>)XML";
 
-// SEP<MAC>.cnf.xml. The %s marks, in order: the PBX address (NTP server),
-// the SIP port, the PBX address (call manager), then line 1: extension,
-// PBX address, SIP port, extension (name, display name, auth name),
-// secret, extension (contact). The secured port 5061 and the VoIP control
-// port 5060 are fixed whatever the PBX's port.
+// SEP<MAC>.cnf.xml. The secured port 5061 and the VoIP control port 5060
+// are fixed whatever the PBX's port.
 constexpr char kDeviceFile[] = R"XML(<device>
 <deviceProtocol>SIP</deviceProtocol>
 <devicePool>
@@ -29,7 +26,7 @@ constexpr char kDeviceFile[] = R"XML(<device>
 <timeZone>Central Standard/Daylight Time</timeZone>
 <ntps>
 <ntp>
-<name>%s</name>
+<name>@PBX_IP@</name>
 <ntpMode>Unicast</ntpMode>
 </ntp>
 </ntps>
@@ -40,10 +37,10 @@ constexpr char kDeviceFile[] = R"XML(<device>
 <callManager>
 <ports>
 <ethernetPhonePort>2000</ethernetPhonePort>
-<sipPort>%s</sipPort>
+<sipPort>@SIP_PORT@</sipPort>
 <securedSipPort>5061</securedSipPort>
 </ports>
-<processNodeName>%s</processNodeName>
+<processNodeName>@PBX_IP@</processNodeName>
 </callManager>
 </member>
 </members>
@@ -115,23 +112,23 @@ constexpr char kDeviceFile[] = R"XML(<device>
 <sipLines>
 <line button="1">
 <featureID>9</featureID>
-<featureLabel>%s</featureLabel>
-<proxy>%s</proxy>
-<port>%s</port>
-<name>%s</name>
-<displayName>%s</displayName>
+<featureLabel>@EXTEN@</featureLabel>
+<proxy>@PBX_IP@</proxy>
+<port>@SIP_PORT@</port>
+<name>@EXTEN@</name>
+<displayName>@EXTEN@</displayName>
 <autoAnswer>
 <autoAnswerEnabled>2</autoAnswerEnabled>
 </autoAnswer>
 <callWaiting>3</callWaiting>
-<authName>%s</authName>
-<authPassword>%s</authPassword>
+<authName>@EXTEN@</authName>
+<authPassword>@SECRET@</authPassword>
 <sharedLine>false</sharedLine>
 <messageWaitingLampPolicy>1</messageWaitingLampPolicy>
 <messagesNumber>3501</messagesNumber>
 <ringSettingIdle>4</ringSettingIdle>
 <ringSettingActive>5</ringSettingActive>
-<contact>%s</contact>
+<contact>@EXTEN@</contact>
 <forwardCallInfoDisplay>
 <callerName>true</callerName>
 <callerNumber>true</callerNumber>
@@ -211,12 +208,11 @@ int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& cont
     return -1;
   }
 
-  const std::string ip = xml_text(context.pbx.IP);
-  const std::string port = xml_text(context.pbx.sipport);
-  const std::string exten = xml_text(phone.l1exten);
-  return write_profile(
-      context, plan,
-      fill(kDeviceFile, {ip, port, ip, exten, ip, port, exten, exten, exten, xml_text(phone.l1secret), exten}));
+  return write_profile(context, plan,
+                       fill(kDeviceFile, {{"PBX_IP", xml_text(context.pbx.IP)},
+                                          {"SIP_PORT", xml_text(context.pbx.sipport)},
+                                          {"EXTEN", xml_text(phone.l1exten)},
+                                          {"SECRET", xml_text(phone.l1secret)}}));
 }
 
 }  // namespace

@@ -10,18 +10,17 @@ namespace {
 
 constexpr char kScript[] = "cisco_tmp";
 
-// Makes Cisco/<model>, parents included. The %s marks: model, model, MAC.
-// phone_type and mac_label are set for the phone's firmware tools only.
+// Makes Cisco/<model>, parents included. phone_type and mac_label are set
+// for the phone's firmware tools only.
 constexpr char kDirectoryScript[] = R"SH(#! /bin/bash
-cisco_cfg_directory=@TFTP@Cisco/%s
-phone_type=%s
-export mac_label=%s.cfg
+cisco_cfg_directory=@TFTP@Cisco/@MODEL@
+phone_type=@MODEL@
+export mac_label=@MAC@.cfg
 mkdir -p $cisco_cfg_directory
 )SH";
 
-// The %s marks, in order: PBX address and SIP port (proxy of extension 1),
-// extension (display name, user ID), secret. $USER is the phone's own
-// macro; the SIP ports of extensions 1 to 3 are fixed.
+// $USER is the phone's own macro; the SIP ports of extensions 1 to 3 are
+// fixed.
 constexpr char kProfile[] = R"XML(<flat-profile>
 <Extension_1_ group="Phone/Line_Key_1">1</Extension_1_>
 <Short_Name_1_ group="Phone/Line_Key_1">$USER</Short_Name_1_>
@@ -52,10 +51,10 @@ constexpr char kProfile[] = R"XML(<flat-profile>
 <Auth_Resync-Reboot_1_ group="Ext_1/SIP_Settings">Yes</Auth_Resync-Reboot_1_>
 <Register_1_ group="Ext_1/Proxy_and_Registration">Yes</Register_1_>
 <Register_Expires_1_ group="Ext_1/Proxy_and_Registration">3600</Register_Expires_1_>
-<Proxy_1_ group="Ext_1/Proxy_and_Registration">%s:%s</Proxy_1_>
-<Display_Name_1_ group="Ext_1/Subscriber_Information">%s</Display_Name_1_>
-<User_ID_1_ group="Ext_1/Subscriber_Information">%s</User_ID_1_>
-<Password_1_ group="Ext_1/Subscriber_Information">%s</Password_1_>
+<Proxy_1_ group="Ext_1/Proxy_and_Registration">@PBX_IP@:@SIP_PORT@</Proxy_1_>
+<Display_Name_1_ group="Ext_1/Subscriber_Information">@EXTEN@</Display_Name_1_>
+<User_ID_1_ group="Ext_1/Subscriber_Information">@EXTEN@</User_ID_1_>
+<Password_1_ group="Ext_1/Subscriber_Information">@SECRET@</Password_1_>
 </flat-profile>
 )XML";
 
@@ -76,17 +75,18 @@ int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& cont
     case ScriptRun::succeeded: break;
   }
 
-  const std::string exten = xml_text(phone.l1exten);
-  const std::string& pbx_ip = context.pbx.IP;
-  return write_profile(
-      context, plan,
-      fill(kProfile, {xml_text(pbx_ip), xml_text(context.pbx.sipport), exten, exten, xml_text(phone.l1secret)}));
+  return write_profile(context, plan,
+                       fill(kProfile, {{"PBX_IP", xml_text(context.pbx.IP)},
+                                       {"SIP_PORT", xml_text(context.pbx.sipport)},
+                                       {"EXTEN", xml_text(phone.l1exten)},
+                                       {"SECRET", xml_text(phone.l1secret)}}));
 }
 
 }  // namespace
 
 std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone) {
-  return fill(paths.expand(kDirectoryScript), {phone.phonetype, phone.phonetype, phone.phonemac});
+  return fill(kDirectoryScript,
+              {{"TFTP", paths.tftp_root()}, {"MODEL", phone.phonetype}, {"MAC", phone.phonemac}});
 }
 
 extern const Family kCiscoFlat{"Cisco flat profile", MacForm::as_typed, kScript, plan, write};

@@ -7,27 +7,25 @@ namespace autoprov {
 
 namespace {
 
-// cfg<mac>.xml in the phone's hl_provision format. The %s marks, in order:
-// MAC, PBX address and SIP port (P47), PBX address (P30), label (P20000),
-// extension (P35, P36), secret (P34). The display name P3 stays empty and
-// the phone's own SIP and RTP ports are fixed.
+// cfg<mac>.xml in the phone's hl_provision format. The display name P3
+// stays empty and the phone's own SIP and RTP ports are fixed.
 constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <hl_provision version="1">
-    <mac para="Mac">%s</mac>
+    <mac para="Mac">@MAC@</mac>
     <config version="1">
         <!--Account1/Basic-->
         <P271 para="Account1.Active">1</P271>
-        <P47 para="Account1.Sipserver">%s:%s</P47>
-        <P30 para="UrlOrIpAddress">%s</P30>
+        <P47 para="Account1.Sipserver">@PBX_IP@:@SIP_PORT@</P47>
+        <P30 para="UrlOrIpAddress">@PBX_IP@</P30>
         <P967 para="Account1.FailoverSipserver"/>
         <P4567 para="Account1.PreferPrimaryServer">0</P4567>
         <P48 para="Account1.OutboundProxy"/>
         <P130 para="Account1.SipTransport">0</P130>
         <P52 para="Account1.NatTraversal">2</P52>
-        <P20000 para="Account1.Lable">%s</P20000>
-        <P35 para="Account1.SipUserId">%s</P35>
-        <P36 para="Account1.AuthenticateID">%s</P36>
-        <P34 para="Account1.AuthenticatePassword">%s</P34>
+        <P20000 para="Account1.Lable">@LABEL@</P20000>
+        <P35 para="Account1.SipUserId">@EXTEN@</P35>
+        <P36 para="Account1.AuthenticateID">@EXTEN@</P36>
+        <P34 para="Account1.AuthenticatePassword">@SECRET@</P34>
         <P3 para="Account1.DispalyName"/>
         <P103 para="Account1.DnsMode">0</P103>
         <P63 para="Account1.UserIdIsPhoneNumber">0</P63>
@@ -46,11 +44,13 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({"cfg" + mac + ".xml"}); }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string ip = xml_text(context.pbx.IP);
-  const std::string exten = xml_text(phone.l1exten);
   return write_profile(context, plan,
-                       fill(kProfile, {xml_text(plan.mac), ip, xml_text(context.pbx.sipport), ip, xml_text(phone.l1label),
-                                       exten, exten, xml_text(phone.l1secret)}));
+                       fill(kProfile, {{"MAC", xml_text(plan.mac)},
+                                       {"PBX_IP", xml_text(context.pbx.IP)},
+                                       {"SIP_PORT", xml_text(context.pbx.sipport)},
+                                       {"LABEL", xml_text(phone.l1label)},
+                                       {"EXTEN", xml_text(phone.l1exten)},
+                                       {"SECRET", xml_text(phone.l1secret)}}));
 }
 
 }  // namespace

@@ -14,12 +14,8 @@ namespace {
 
 constexpr char kScript[] = "lava_tmp";
 
-// Copies the model's template to the profile's draft (a temporary file
-// beside cfg<mac>.xml) and swaps six account lines for this phone's. The %s
-// marks, in order: the template, then the draft seven times (cp target and
-// the six greps), then secret, extension, extension, PBX address, SIP port,
-// label, extension (the TGT_ lines), then the draft six times (the seds).
-// The script stops at its first failing step (a missing template, a line
+// Copies the model's template to the profile's draft (in the run's own
+// directory) and swaps six account lines for this phone's. The script stops at its first failing step (a missing template, a line
 // the template lacks, a full flash), so its exit status tells whether the
 // profile is whole. Template lines become sed patterns only through
 // "literal", which escapes what a basic regular expression (and the '#'
@@ -32,28 +28,28 @@ constexpr char kPatchScript[] = R"SH(#! /bin/bash
 set -e
 literal() { grep -F -- "$1" "$2" | sed 's/[.[\*^$#]/\\&/g'; }
 
-cp @ETC@asterisk/autoPro_cfg/lava/%s %s
+cp @ETC@asterisk/autoPro_cfg/lava/@TEMPLATE@ @DRAFT@
 
-ITEM_PWD=`literal "P34" %s`
-ITEM_UID=`literal "P35" %s`
-ITEM_ATHID=`literal "P36" %s`
-ITEM_SIPSERVER=`literal "P47 " %s`
-ITEM_DSPNAME=`literal "P3 " %s`
-ITEM_LABEL=`literal "P20000 " %s`
+ITEM_PWD=`literal "P34" @DRAFT@`
+ITEM_UID=`literal "P35" @DRAFT@`
+ITEM_ATHID=`literal "P36" @DRAFT@`
+ITEM_SIPSERVER=`literal "P47 " @DRAFT@`
+ITEM_DSPNAME=`literal "P3 " @DRAFT@`
+ITEM_LABEL=`literal "P20000 " @DRAFT@`
 
-TGT_PWD='<P34 para="Account1.AuthenticatePassword">%s</P34>'
-TGT_UID='<P35 para="Account1.SipUserId">%s</P35>'
-TGT_ATHID='<P36 para="Account1.AuthenticateID">%s</P36>'
-TGT_SIPSERVER='<P47 para="Account1.Sipserver">%s:%s</P47>'
-TGT_DSPNAME='<P3 para="Account1.DispalyName">%s</P3>'
-TGT_LABEL='<P20000 para="Account1.Lable">%s</P20000>'
+TGT_PWD='<P34 para="Account1.AuthenticatePassword">@SECRET@</P34>'
+TGT_UID='<P35 para="Account1.SipUserId">@EXTEN@</P35>'
+TGT_ATHID='<P36 para="Account1.AuthenticateID">@EXTEN@</P36>'
+TGT_SIPSERVER='<P47 para="Account1.Sipserver">@PBX_IP@:@SIP_PORT@</P47>'
+TGT_DSPNAME='<P3 para="Account1.DispalyName">@LABEL@</P3>'
+TGT_LABEL='<P20000 para="Account1.Lable">@EXTEN@</P20000>'
 
-sed -i "s#$ITEM_PWD#        $TGT_PWD#g" %s
-sed -i "s#$ITEM_UID#        $TGT_UID#g" %s
-sed -i "s#$ITEM_ATHID#        $TGT_ATHID#g" %s
-sed -i "s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g" %s
-sed -i "s#$ITEM_DSPNAME#        $TGT_DSPNAME#g" %s
-sed -i "s#$ITEM_LABEL#        $TGT_LABEL#g" %s
+sed -i "s#$ITEM_PWD#        $TGT_PWD#g" @DRAFT@
+sed -i "s#$ITEM_UID#        $TGT_UID#g" @DRAFT@
+sed -i "s#$ITEM_ATHID#        $TGT_ATHID#g" @DRAFT@
+sed -i "s#$ITEM_SIPSERVER#        $TGT_SIPSERVER#g" @DRAFT@
+sed -i "s#$ITEM_DSPNAME#        $TGT_DSPNAME#g" @DRAFT@
+sed -i "s#$ITEM_LABEL#        $TGT_LABEL#g" @DRAFT@
 
 )SH";
 
@@ -136,30 +132,14 @@ ProfilePlan unsupported_plan(const PhoneRecord&, const std::string&, std::string
 
 std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& target,
                               const PhoneRecord& phone, const PbxSettings& pbx) {
-  const std::string template_word = shell_word(model_name);
-  const std::string exten = tgt_value(phone.l1exten);
-  const std::string& t = target;
-  return fill(paths.expand(kPatchScript), {template_word,
-                                           t,
-                                           t,
-                                           t,
-                                           t,
-                                           t,
-                                           t,
-                                           t,
-                                           tgt_value(phone.l1secret),
-                                           exten,
-                                           exten,
-                                           tgt_value(pbx.IP),
-                                           tgt_value(pbx.sipport),
-                                           tgt_value(phone.l1label),
-                                           exten,
-                                           t,
-                                           t,
-                                           t,
-                                           t,
-                                           t,
-                                           t});
+  return fill(kPatchScript, {{"ETC", paths.etc("")},
+                              {"TEMPLATE", shell_word(model_name)},
+                              {"DRAFT", target},
+                              {"SECRET", tgt_value(phone.l1secret)},
+                              {"EXTEN", tgt_value(phone.l1exten)},
+                              {"PBX_IP", tgt_value(pbx.IP)},
+                              {"SIP_PORT", tgt_value(pbx.sipport)},
+                              {"LABEL", tgt_value(phone.l1label)}});
 }
 
 extern const Family kLavaSnr{"Lava telecom", MacForm::lower12, nullptr, snr_plan, write_snr};

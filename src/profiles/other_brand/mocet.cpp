@@ -10,28 +10,26 @@ namespace {
 
 constexpr char kScript[] = "mocet_tmp";
 
-// Makes MOCET/<model>, parents included; %s is the model.
+// Makes MOCET/<model>, parents included.
 constexpr char kDirectoryScript[] = R"SH(#! /bin/bash
-mocet_directory=@TFTP@MOCET/%s
+mocet_directory=@TFTP@MOCET/@MODEL@
 mkdir -p $mocet_directory
 )SH";
 
-// The %s marks, in order: extension (Line_Extention, Line_User), secret,
-// extension (display name), PBX address, SIP port twice (proxy and
-// registrar). The phone's own element names stay as they are.
+// The phone's own element names stay as they are.
 constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="utf-8" standalone="yes"?>
 <PhoneConfig>
 <LineSettings index="0">
 <Line_Server_Mode type="integer">0</Line_Server_Mode>
 <Line_Enable type="integer">1</Line_Enable>
-<Line_Extention type="string">%s</Line_Extention>
-<Line_User type="string">%s</Line_User>
-<Line_Password type="string">%s</Line_Password>
-<Line_DisplayName type="string">%s</Line_DisplayName>
-<Line_SipProxy type="string">%s</Line_SipProxy>
-<Line_SipProxyPort type="integer">%s</Line_SipProxyPort>
+<Line_Extention type="string">@EXTEN@</Line_Extention>
+<Line_User type="string">@EXTEN@</Line_User>
+<Line_Password type="string">@SECRET@</Line_Password>
+<Line_DisplayName type="string">@EXTEN@</Line_DisplayName>
+<Line_SipProxy type="string">@PBX_IP@</Line_SipProxy>
+<Line_SipProxyPort type="integer">@SIP_PORT@</Line_SipProxyPort>
 <Line_SipRegistrar type="string"/>
-<Line_SipRegistrarPort type="integer">%s</Line_SipRegistrarPort>
+<Line_SipRegistrarPort type="integer">@SIP_PORT@</Line_SipRegistrarPort>
 <Line_SIPRegExpireTime type="integer">3600</Line_SIPRegExpireTime>
 </LineSettings>
 </PhoneConfig>
@@ -55,17 +53,17 @@ int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& cont
     case ScriptRun::succeeded: break;
   }
 
-  const std::string exten = xml_text(phone.l1exten);
-  const std::string port = xml_text(context.pbx.sipport);
-  return write_profile(
-      context, plan,
-      fill(kProfile, {exten, exten, xml_text(phone.l1secret), exten, xml_text(context.pbx.IP), port, port}));
+  return write_profile(context, plan,
+                       fill(kProfile, {{"EXTEN", xml_text(phone.l1exten)},
+                                       {"SECRET", xml_text(phone.l1secret)},
+                                       {"PBX_IP", xml_text(context.pbx.IP)},
+                                       {"SIP_PORT", xml_text(context.pbx.sipport)}}));
 }
 
 }  // namespace
 
 std::string mocet_directory_script(const Paths& paths, const std::string& phonetype) {
-  return fill(paths.expand(kDirectoryScript), {phonetype});
+  return fill(kDirectoryScript, {{"TFTP", paths.tftp_root()}, {"MODEL", phonetype}});
 }
 
 extern const Family kMocet{"Mocet", MacForm::lower12, kScript, plan, write};
