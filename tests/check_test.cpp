@@ -15,11 +15,8 @@ namespace {
 class Check : public ::testing::Test {
  protected:
   Check() {
-    pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5062\r\n");
-    pbx.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
-    pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
-                   "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n"
-                   "<P20000 x/>\n");
+    pbx.install_pbx_files();
+    std::filesystem::remove(pbx.tree.path("etc/asterisk/autoPro_cfg/lava/LV-4SC(-P)"));  // one the PBX lacks
     pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
   }
   static std::optional<std::string> address(const std::string&) { return std::string("192.168.1.10"); }
@@ -47,7 +44,7 @@ TEST_F(Check, CleanListShowsSettingsAndFilesAndTouchesNothing) {
   pbx.tree.write("srv/tftpboot/old.cfg", "stale");
   EXPECT_EQ(check(std::string(kYealink201) + "[202]\nen_provision=no\nmanufacturer=htek\n"), 0);
   EXPECT_EQ(pbx.output(),
-            "SIP port: 5062\n"
+            "SIP port: 5060\n"
             "interface: eth0\n"
             "address: 192.168.1.10\n"
             "[201] line 1: Yealink: 001565aabb01.cfg\n"
@@ -57,8 +54,9 @@ TEST_F(Check, CleanListShowsSettingsAndFilesAndTouchesNothing) {
   EXPECT_EQ(pbx.tree.list("srv/tftpboot"), std::vector<std::string>{"old.cfg"});
   EXPECT_EQ(pbx.tree.list("etc"),
             (std::vector<std::string>{"asterisk/", "asterisk/autoPro_cfg/", "asterisk/autoPro_cfg/lava/",
-                                      "asterisk/autoPro_cfg/lava/LV-2SB(-P)", "asterisk/phones.conf",
-                                      "asterisk/sip.conf", "asterisk/udhcpd_gui.conf"}));
+                                      "asterisk/autoPro_cfg/lava/LV-2SB(-P)", "asterisk/autoPro_cfg/lava/LV-3SC(-P)",
+                                      "asterisk/autoPro_cfg/lava/LV-3SCG-P", "asterisk/autoPro_cfg/lava/LV-4SCG-P",
+                                      "asterisk/phones.conf", "asterisk/sip.conf", "asterisk/udhcpd_gui.conf"}));
 }
 
 struct ProblemCase {
@@ -196,7 +194,7 @@ TEST_F(Check, NoAddressAndNoPhoneListAreProblems) {
   const int status = check_autoprov(pbx.paths, pbx.console, [](const std::string&) { return std::nullopt; });
   EXPECT_EQ(status, 1);
   const std::string list = pbx.tree.root() + "/etc/asterisk/phones.conf";
-  EXPECT_EQ(pbx.output(), "SIP port: 5062\ninterface: eth0\naddress: none\nFile: " + list +
+  EXPECT_EQ(pbx.output(), "SIP port: 5060\ninterface: eth0\naddress: none\nFile: " + list +
                               " is not open ,fail.\n"
                               "problem: interface eth0: it has no IPv4 address, so a run changes nothing; check "
                               "udhcpd_gui.conf and the interface\n"

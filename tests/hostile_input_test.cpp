@@ -51,12 +51,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class HostileInput : public ::testing::TestWithParam<std::tuple<const char*, int>> {
  protected:
   HostileInput() {
-    pbx.tree.write("etc/asterisk/sip.conf", "udpbindaddr=0.0.0.0:5060\n");
-    pbx.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth0\n");
+    pbx.install_pbx_files();
     pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-5:30\n");
     pbx.tree.write("shadow", "root:x:0:\n");
-    pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)",
-                   "<P34 x/>\n<P35 x/>\n<P36 x/>\n<P47 x/>\n<P3 x/>\n<P20000 x/>\n");
   }
   std::string value(const char* raw) {
     const std::string abs = pbx.tree.root();
@@ -112,8 +109,8 @@ TEST_P(HostileInput, RunsNothingAndWritesNothingOutsideTheTftpRoot) {
   }
   EXPECT_EQ(files_outside_tftp_root(), before);
   const std::string out = pbx.output();
-  ASSERT_GE(out.size(), sizeof testing::kReleaseNotes - 1);
-  EXPECT_EQ(out.substr(out.size() - (sizeof testing::kReleaseNotes - 1)), testing::kReleaseNotes);
+  ASSERT_GE(out.size(), testing::release_notes().size());
+  EXPECT_EQ(out.substr(out.size() - (testing::release_notes().size())), testing::release_notes());
   for (const std::string& command : pbx.shell.commands) {
     if (hostile.size() < 4) continue;  // "*" stands in the clearing command itself
     EXPECT_EQ(command.find(hostile), std::string::npos) << "a value reached a command line: " << command;
@@ -138,7 +135,7 @@ TEST_F(HostileInput, RefusalsNameTheValue) {
                         "'_', phone skipped.\n"
                         "The phonetype '../../etc' of phone '302' cannot name a model directory, phone skipped.\n"
                         "The phonetype 'a b' of phone '303' cannot name a model directory, phone skipped.\n") +
-                testing::kReleaseNotes);
+                testing::release_notes());
   EXPECT_TRUE(pbx.tree.list("srv/tftpboot").empty());
 }
 
@@ -168,7 +165,7 @@ TEST_F(HostileInput, BinaryJunkAndHugeLinesAreReadWithoutHarm) {
   run();
   EXPECT_FALSE(pbx.tree.exists("canary"));
   const std::string out = pbx.output();
-  EXPECT_EQ(out.substr(out.size() - (sizeof testing::kReleaseNotes - 1)), testing::kReleaseNotes);
+  EXPECT_EQ(out.substr(out.size() - (testing::release_notes().size())), testing::release_notes());
   EXPECT_NE(
       pbx.tree.read("srv/tftpboot/001122334455.cfg").find("account.1.password= " + std::string(1 << 20, 's') + "\n"),
       std::string::npos);

@@ -11,34 +11,9 @@
 namespace autoprov {
 namespace {
 
-// An LV template as the PBX keeps it: one line per parameter to replace.
-std::string lv_template(const std::string& model) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<hl_provision version=\"1\">\n"
-         "    <config version=\"1\">\n"
-         "        <!--" +
-         model +
-         "-->\n"
-         "        <P271 para=\"Account1.Active\">1</P271>\n"
-         "        <P47 para=\"Account1.Sipserver\"/>\n"
-         "        <P30 para=\"UrlOrIpAddress\"/>\n"
-         "        <P20000 para=\"Account1.Lable\"/>\n"
-         "        <P35 para=\"Account1.SipUserId\"/>\n"
-         "        <P36 para=\"Account1.AuthenticateID\"/>\n"
-         "        <P34 para=\"Account1.AuthenticatePassword\"/>\n"
-         "        <P3 para=\"Account1.DispalyName\"/>\n"
-         "        <P32 para=\"Account1.RegisterExpiration\">3600</P32>\n"
-         "    </config>\n"
-         "</hl_provision>\n";
-}
-
-const char* const kLvModels[] = {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)", "LV-3SCG-P", "LV-4SCG-P"};
-
 class Lava : public testing::WriterTest {
  protected:
-  Lava() {
-    for (const char* model : kLvModels) pbx.tree.write(templates + model, lv_template(model));
-  }
+  Lava() { pbx.install_pbx_files(); }
   static PhoneRecord phone(const char* phonetype) { return WriterTest::phone("Lava telecom", phonetype); }
   std::string lv_profile() { return tftp("cfg001122aabbcc.xml"); }
   std::string lv_profile_path() { return tftp_path("cfg001122aabbcc.xml"); }
@@ -94,7 +69,7 @@ TEST_F(Lava, LvProfileIsThePatchedTemplate) {
 // A profile that lacks one of the account lines is not the phone's account:
 // the script stops there, and nothing of it is left for the phone to fetch.
 TEST_F(Lava, IncompleteWorkLeavesNoProfileAndSaysSo) {
-  std::string text = lv_template("LV-2SB(-P)");
+  std::string text = testing::reference("templates/LV-2SB(-P)");
   text.erase(text.find("        <P3 para"), std::string("        <P3 para=\"Account1.DispalyName\"/>\n").size());
   pbx.tree.write(templates + "LV-2SB(-P)", text);
   std::filesystem::remove(pbx.tree.path(templates + "LV-4SC(-P)"));
@@ -125,7 +100,7 @@ TEST_F(Lava, TemplateThatIsNoRegularFileIsMissing) {
 // Template lines are matched as plain text, whatever they hold.
 TEST_F(Lava, TemplateLinesWithPatternCharactersArePatched) {
   const std::string odd = "        <P34 para=\"Account1.AuthenticatePassword\">*[.^$\\#&/]</P34>\n";
-  std::string text = lv_template("LV-2SB(-P)");
+  std::string text = testing::reference("templates/LV-2SB(-P)");
   const std::size_t at = text.find("        <P34 para");
   text.replace(at, text.find('\n', at) + 1 - at, odd);
   pbx.tree.write(templates + "LV-2SB(-P)", text);

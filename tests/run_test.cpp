@@ -14,18 +14,18 @@
 
 #include "driver/progress.h"
 #include "support/fake_pbx.h"
+#include "support/reference.h"
 #include "support/release_notes.h"
 
 namespace autoprov {
 namespace {
 
-using testing::kReleaseNotes;
+using testing::release_notes;
 
 class Run : public ::testing::Test {
  protected:
   Run() {
-    pbx.tree.write("etc/asterisk/sip.conf", "[general]\nudpbindaddr=0.0.0.0:5062\r\n");
-    pbx.tree.write("etc/asterisk/udhcpd_gui.conf", "interface eth1\n");
+    pbx.install_pbx_files();
     pbx.tree.write("srv/tftpboot/old.cfg", "stale\n");
     pbx.tree.write("srv/tftpboot/MOCET/old/x.xml", "stale\n");
   }
@@ -34,7 +34,7 @@ class Run : public ::testing::Test {
                         [this](const std::string& name) -> std::optional<std::string> {
                           asked_interface = name;
                           if (no_address) return std::nullopt;
-                          return std::string("10.1.2.3");
+                          return std::string("192.168.1.10");
                         });
   }
   testing::FakePbx pbx;
@@ -43,38 +43,26 @@ class Run : public ::testing::Test {
 };
 
 TEST_F(Run, ProvisionsEveryPhoneOfTheList) {
+  // Two phones as the reference profiles have them (one MAC, two makers).
+  const char* const reference_phone = "phonemac=001122AABBCC\nl1exten=201\nl1label=Reception\nl1secret=s3cret\n";
   pbx.tree.write("etc/asterisk/phones.conf",
-                 "[201]\nmanufacturer=yealink\nphonemac=001122AABBCC\nl1exten=201\nl1label=Desk\nl1secret=pw\n"
-                 "[202]\nen_provision=no\nmanufacturer=grandstream\nphonemac=00AABBCCDDEE\n"
-                 "[203]\nmanufacturer=snom\n"
-                 "[204]\nmanufacturer=Grandstream\nphonemac=0A0B0C0D0E0F\nl1exten=204\ntimezone=GMT\n");
+                 std::string("[201]\nmanufacturer=yealink\n") + reference_phone +
+                     "[202]\nen_provision=no\nmanufacturer=grandstream\nphonemac=00AABBCCDDEE\n"
+                     "[203]\nmanufacturer=snom\n"
+                     "[204]\nmanufacturer=Grandstream\ntimezone=TZA-8\n" +
+                     reference_phone);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(asked_interface, "eth1");
+  EXPECT_EQ(asked_interface, "eth0");
   EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_EQ(pbx.output(),
             std::string("Your phone manufacturer 'snom' is not talvo,dlink,grandstream,yealin,escene,planet,akuvox,"
                         "mocet,cisco,hanlong,lava,fanvil. please check it\n") +
-                kReleaseNotes);
-  EXPECT_EQ(pbx.tree.list("srv/tftpboot"), (std::vector<std::string>{"001122aabbcc.cfg", "cfg0a0b0c0d0e0f.xml"}));
-  EXPECT_EQ(pbx.tree.read("srv/tftpboot/cfg0a0b0c0d0e0f.xml"),
-            R"(<?xml version="1.0" encoding="UTF-8" ?>
-<gs_provision version="1">
-  <config version="1">
-    <P271>1</P271>
-    <P270>204</P270>
-    <P47>10.1.2.3:5062</P47>
-    <P35>204</P35>
-    <P36>204</P36>
-    <P34></P34>
-    <P31>1</P31>
-    <P30>10.1.2.3</P30>
-    <P64>GMT</P64>
-    <P3></P3>
-  </config>
-</gs_provision>
-)");
-  EXPECT_NE(pbx.tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_port = 5062\n"),
-            std::string::npos);
+                release_notes());
+  EXPECT_EQ(pbx.tree.list("srv/tftpboot"), (std::vector<std::string>{"001122aabbcc.cfg", "cfg001122aabbcc.xml"}));
+  // The port came without its CR LF.
+  EXPECT_EQ(pbx.tree.read("srv/tftpboot/cfg001122aabbcc.xml"),
+            testing::reference("profiles/grandstream/cfg001122aabbcc.xml"));
+  EXPECT_EQ(pbx.tree.read("srv/tftpboot/001122aabbcc.cfg"), testing::reference("profiles/yealink/001122aabbcc.cfg"));
 }
 
 // A phone without its profile fails the run wherever it stands in the
@@ -175,7 +163,7 @@ TEST_F(Run, MemoryExhaustedAfterTheFirstPhoneIsAReadError) {
   EXPECT_EQ(run_autoprov(pbx.paths, pbx.console, exhausted, [](const std::string&) { return std::string("10.1.2.3"); }),
             -1);
   EXPECT_EQ(pbx.output(),
-            "cannot read " + pbx.tree.root() + "/etc/asterisk/phones.conf file,please check.\n" + kReleaseNotes);
+            "cannot read " + pbx.tree.root() + "/etc/asterisk/phones.conf file,please check.\n" + release_notes());
   EXPECT_EQ(pbx.tree.list("srv/tftpboot"),
             (std::vector<std::string>{"001122aabbcc.cfg", "MOCET/", "MOCET/old/", "MOCET/old/x.xml", "old.cfg"}));
 }
@@ -203,7 +191,7 @@ TEST_F(Run, TftpRootThatIsNoDirectoryStopsTheRun) {
 TEST_F(Run, ListWithoutSectionsStillEmptiesTheRoot) {
   pbx.tree.write("etc/asterisk/phones.conf", "; no phones yet\nmanufacturer=yealink\n");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(pbx.output(), kReleaseNotes);
+  EXPECT_EQ(pbx.output(), release_notes());
   EXPECT_TRUE(pbx.tree.list("srv/tftpboot").empty());
 }
 
@@ -215,7 +203,7 @@ TEST_F(Run, MissingPbxFilesAreReportedAndDefaultsUsed) {
   EXPECT_EQ(asked_interface, "eth0");
   const std::string etc = pbx.tree.root() + "/etc/asterisk/";
   EXPECT_EQ(pbx.output(), "cannot open " + etc + "sip.conf file,please check.\n" + "cannot open " + etc +
-                              "udhcpd_gui.conf file,please check.\n" + kReleaseNotes);
+                              "udhcpd_gui.conf file,please check.\n" + release_notes());
   EXPECT_NE(pbx.tree.read("srv/tftpboot/001122aabbcc.cfg").find("sip_server_port = 5060\n"), std::string::npos);
 }
 
@@ -223,7 +211,7 @@ TEST_F(Run, NoAddressLeavesTheProfilesThePhonesHaveNow) {
   pbx.tree.write("etc/asterisk/phones.conf", "[1]\nmanufacturer=yealink\n");
   no_address = true;
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(pbx.output(), "cannot get the IPv4 address of interface eth1,please check.\n");
+  EXPECT_EQ(pbx.output(), "cannot get the IPv4 address of interface eth0,please check.\n");
   EXPECT_TRUE(pbx.shell.commands.empty());
   EXPECT_TRUE(pbx.tree.exists("srv/tftpboot/old.cfg"));
 }
@@ -243,7 +231,7 @@ TEST(Binary, RunsOnAStagingTree) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(tree.read("out"), kReleaseNotes);
+  EXPECT_EQ(tree.read("out"), release_notes());
   EXPECT_NE(tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_host = " + *eth0 + "\n"),
             std::string::npos);
 }
@@ -260,7 +248,7 @@ TEST(Binary, GivenAddressNeedsNoInterface) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(tree.read("out"), kReleaseNotes);
+  EXPECT_EQ(tree.read("out"), release_notes());
   EXPECT_NE(tree.read("srv/tftpboot/001122aabbcc.cfg").find("account.1.sip_server_host = 10.20.30.40\n"),
             std::string::npos);
 }

@@ -62,13 +62,13 @@ pid_t spawn(const std::string& shell, const std::string& command, const Pipe& ou
   (void)sigfillset(&defaults);
   sigset_t none;
   (void)sigemptyset(&none);
-  bool ready = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO) == 0 &&
-               ::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO) == 0 &&
-               ::posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
-               ::posix_spawnattr_setsigmask(&attr, &none) == 0 && ::posix_spawnattr_setpgroup(&attr, 0) == 0 &&
-               ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                     POSIX_SPAWN_SETPGROUP) == 0;
+  bool ready =
+      ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+      ::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO) == 0 &&
+      ::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO) == 0 &&
+      ::posix_spawnattr_setsigdefault(&attr, &defaults) == 0 && ::posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+      ::posix_spawnattr_setpgroup(&attr, 0) == 0 &&
+      ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP) == 0;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
   // Whatever the tool's caller left open stays out of the command too (the
   // tool's own descriptors are close-on-exec everywhere).

@@ -113,7 +113,8 @@ std::string fill(std::string_view pattern, std::initializer_list<Marker> markers
       pos = close;
       continue;
     }
-    const Marker* marker = std::find_if(markers.begin(), markers.end(), [name](const Marker& m) { return m.name == name; });
+    const Marker* marker =
+        std::find_if(markers.begin(), markers.end(), [name](const Marker& m) { return m.name == name; });
     assert(marker != markers.end() && "the template names a marker it is not given");
     out.append(pattern, pos, open - pos);
     if (marker == markers.end()) {

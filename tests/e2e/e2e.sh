@@ -41,16 +41,9 @@ C=$scratch/$case_name
 rm -rf "$C"
 mkdir -p "$C/in/etc/asterisk" "$C/in/srv/tftpboot" "$C/in/tmp"
 
-RELEASE_NOTES='Changed in 2014.04.17 v1.2
-Changed in 2014.06.25 v1.3,support:talvo/dlink/grandstream/yealink/escene/planet/akuvox
-Changed in 2014.08.25 v1.4,changed for yealink new cfg
-Changed in 2014.08.25 v1.5,support:mocet/cisco
-Changed in 2014.10.14 v1.6,support:hanlong
-changed in 2015 01.22 v1.7,voxpanel supported.
-changed in 2015 03.13 v1.8,Fanvil manufacturer supported.
-changed in 2015.12.01 v2.1.3,add new type phones for Cisco and Yealink.
-changed in 2016 11.23 v2.1.6,sync pbx timezone for talvo phones.other manufacture phones default use UTC-8.
-'
+# What every completed run ends with; $(...) would drop the last line feed.
+RELEASE_NOTES="$(cat "$here/../reference/release_notes")
+"
 ONE_YEALINK='[201]
 manufacturer=yealink
 phonemac=001565AABB01

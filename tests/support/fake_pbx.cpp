@@ -7,6 +7,7 @@
 
 #include "dispatch/auto_phone_config.h"
 #include "profiles/kit/conventions.h"
+#include "support/reference.h"
 
 namespace autoprov::testing {
 
@@ -38,6 +39,17 @@ FakePbx::FakePbx()
 }
 
 FakePbx::~FakePbx() { std::fclose(captured); }
+
+void FakePbx::install_pbx_files() {
+  tree.write("etc/asterisk/sip.conf", reference("pbx/sip.conf"));
+  tree.write("etc/asterisk/udhcpd_gui.conf", reference("pbx/udhcpd_gui.conf"));
+  const std::string lv = reference("templates/LV-2SB(-P)");
+  for (const std::string model : {"LV-2SB(-P)", "LV-3SC(-P)", "LV-4SC(-P)", "LV-3SCG-P", "LV-4SCG-P"}) {
+    std::string text = lv;
+    text.replace(text.find("LV-2SB(-P)"), 10, model);
+    tree.write("etc/asterisk/autoPro_cfg/lava/" + model, text);
+  }
+}
 
 int FakePbx::provision(const PhoneRecord& phone) {
   const int result = auto_phone_config(phone, context);

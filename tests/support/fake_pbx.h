@@ -36,6 +36,11 @@ class FakePbx {
   FakePbx();
   ~FakePbx();
 
+  // The PBX's own files from tests/reference/: sip.conf (port 5060, CR LF
+  // line endings), udhcpd_gui.conf (eth0) and the template of every LV
+  // model (the reference template, its comment naming the model).
+  void install_pbx_files();
+
   // Provisions one phone and publishes its batch, as a run does.
   int provision(const PhoneRecord& phone);
   std::string output();  // what was printed so far

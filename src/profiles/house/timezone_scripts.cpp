@@ -280,8 +280,7 @@ fi
 
 std::string timezone_script(TimezoneScript kind, const Paths& paths, const std::string& target) {
   const char* body = kind == TimezoneScript::quarter_hour ? kQuarterHourBody : kZoneTableBody;
-  return fill(std::string(kOpening) + body,
-              {{"TMP", paths.tmp("")}, {"ETC", paths.etc("")}, {"PROFILE", target}});
+  return fill(std::string(kOpening) + body, {{"TMP", paths.tmp("")}, {"ETC", paths.etc("")}, {"PROFILE", target}});
 }
 
 }  // namespace autoprov

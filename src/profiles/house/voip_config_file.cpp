@@ -62,9 +62,9 @@ int write_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterC
     case FileWrite::cannot_write: report_cannot_write(context, plan.files[0]); return -1;
   }
   Publisher::Draft copy;
-  const bool copied =
-      publisher.draft(plan.files[1], copy) &&
-      run_command(context, fill("[ -f @PROFILE@ ] && cp -f @PROFILE@  @COPY@", {{"PROFILE", profile.temp}, {"COPY", copy.temp}})) == 0;
+  const bool copied = publisher.draft(plan.files[1], copy) &&
+                      run_command(context, fill("[ -f @PROFILE@ ] && cp -f @PROFILE@  @COPY@",
+                                                {{"PROFILE", profile.temp}, {"COPY", copy.temp}})) == 0;
   if (stop_signal() != 0) return 0;
   if (!copied) {
     copy = Publisher::Draft();  // a cut-off copy is no profile
@@ -73,7 +73,8 @@ int write_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterC
     return -1;
   }
   int result = 0;
-  if (zone == TimeZone::house_zone_table) result = sync_house_timezone(TimezoneScript::zone_table, profile.temp, context);
+  if (zone == TimeZone::house_zone_table)
+    result = sync_house_timezone(TimezoneScript::zone_table, profile.temp, context);
   if (zone == TimeZone::house_quarter_hours)
     result = sync_house_timezone(TimezoneScript::quarter_hour, copy.temp, context);
   if (stop_signal() != 0) return 0;

@@ -17,8 +17,8 @@ struct ProfilePlan {
   // Files every phone of the family writes alike (the 79xx dial plan): the
   // same bytes, so two phones writing them is no clash.
   std::vector<std::string> shared;
-  std::string reported;         // what messages call files[0], where the family calls it otherwise
-  std::string model_directory;  // the directory its script makes, or ""
+  std::string reported;            // what messages call files[0], where the family calls it otherwise
+  std::string model_directory;     // the directory its script makes, or ""
   std::vector<std::string> reads;  // below /etc/asterisk/
   std::string refusal;
   // As decided for the phone before its family planned it.

@@ -85,8 +85,7 @@ int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& cont
 }  // namespace
 
 std::string cisco_directory_script(const Paths& paths, const PhoneRecord& phone) {
-  return fill(kDirectoryScript,
-              {{"TFTP", paths.tftp_root()}, {"MODEL", phone.phonetype}, {"MAC", phone.phonemac}});
+  return fill(kDirectoryScript, {{"TFTP", paths.tftp_root()}, {"MODEL", phone.phonetype}, {"MAC", phone.phonemac}});
 }
 
 extern const Family kCiscoFlat{"Cisco flat profile", MacForm::as_typed, kScript, plan, write};

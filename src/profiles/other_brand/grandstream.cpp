@@ -7,7 +7,9 @@ namespace autoprov {
 
 namespace {
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({"cfg" + mac + ".xml"}); }
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
+  return writes({"cfg" + mac + ".xml"});
+}
 
 // cfg<mac>.xml: the phone's first account, server and time zone as
 // numbered P-parameters.

@@ -41,7 +41,9 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </hl_provision>
 )XML";
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({"cfg" + mac + ".xml"}); }
+ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
+  return writes({"cfg" + mac + ".xml"});
+}
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   return write_profile(context, plan,

@@ -15,10 +15,9 @@ namespace {
 constexpr char kScript[] = "lava_tmp";
 
 // Copies the model's template to the profile's draft (in the run's own
-// directory) and swaps six account lines for this phone's. The script stops at its first failing step (a missing template, a line
-// the template lacks, a full flash), so its exit status tells whether the
-// profile is whole. Template lines become sed patterns only through
-// "literal", which escapes what a basic regular expression (and the '#'
+// directory) and swaps six account lines for this phone's. The script stops at its first failing step (a missing
+// template, a line the template lacks, a full flash), so its exit status tells whether the profile is whole. Template
+// lines become sed patterns only through "literal", which escapes what a basic regular expression (and the '#'
 // delimiter) would read as special, so any template line matches itself.
 constexpr char kPatchScript[] = R"SH(#! /bin/bash
 #SERVERIP=
@@ -133,13 +132,13 @@ ProfilePlan unsupported_plan(const PhoneRecord&, const std::string&, std::string
 std::string lava_patch_script(const Paths& paths, std::string_view model_name, const std::string& target,
                               const PhoneRecord& phone, const PbxSettings& pbx) {
   return fill(kPatchScript, {{"ETC", paths.etc("")},
-                              {"TEMPLATE", shell_word(model_name)},
-                              {"DRAFT", target},
-                              {"SECRET", tgt_value(phone.l1secret)},
-                              {"EXTEN", tgt_value(phone.l1exten)},
-                              {"PBX_IP", tgt_value(pbx.IP)},
-                              {"SIP_PORT", tgt_value(pbx.sipport)},
-                              {"LABEL", tgt_value(phone.l1label)}});
+                             {"TEMPLATE", shell_word(model_name)},
+                             {"DRAFT", target},
+                             {"SECRET", tgt_value(phone.l1secret)},
+                             {"EXTEN", tgt_value(phone.l1exten)},
+                             {"PBX_IP", tgt_value(pbx.IP)},
+                             {"SIP_PORT", tgt_value(pbx.sipport)},
+                             {"LABEL", tgt_value(phone.l1label)}});
 }
 
 extern const Family kLavaSnr{"Lava telecom", MacForm::lower12, nullptr, snr_plan, write_snr};

@@ -1,3 +1,5 @@
+// The VOIP CONFIG FILE profile of house-brand and Fanvil phones: the
+// profile under the bare MAC, its ".cfg" copy, the house brand's time zone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,15 +13,15 @@ namespace {
 
 std::string house_profile() { return testing::reference("profiles/house_zone_table/001122aabbcc"); }
 
-class HouseProfiles : public testing::WriterTest {
+class VoipConfigFile : public testing::WriterTest {
  protected:
-  HouseProfiles() { pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n"); }
+  VoipConfigFile() { pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n"); }
   static PhoneRecord phone(const char* manufacturer, const char* phonetype = "Q50") {
     return WriterTest::phone(manufacturer, phonetype);
   }
 };
 
-TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
+TEST_F(VoipConfigFile, HouseBrandVoipConfigFileAndItsCopy) {
   for (const char* maker : {"talvo", "Planet", "dlink"}) {
     PhoneRecord p = phone(maker);
     p.phoneversion = "2.5";
@@ -44,7 +46,7 @@ TEST_F(HouseProfiles, HouseBrandVoipConfigFileAndItsCopy) {
 
 // Fanvil phones keep their fixed time zone lines: no script runs, only
 // the copy. Values are written as they stand.
-TEST_F(HouseProfiles, FanvilVoipConfigFileHasNoTimeZoneSync) {
+TEST_F(VoipConfigFile, FanvilVoipConfigFileHasNoTimeZoneSync) {
   PhoneRecord p = phone("Fanvil", "X3S");
   p.l1secret = "a&b<c>\"d'e";
   EXPECT_EQ(provision(p), 0);
@@ -54,7 +56,7 @@ TEST_F(HouseProfiles, FanvilVoipConfigFileHasNoTimeZoneSync) {
   EXPECT_EQ(pbx.output(), "");
 }
 
-TEST_F(HouseProfiles, NameLinesFallBackToTheExtension) {
+TEST_F(VoipConfigFile, NameLinesFallBackToTheExtension) {
   PhoneRecord p = phone("Fanvil", "X3S");
   p.l1label = "";
   p.l1exten = "";
@@ -69,37 +71,7 @@ TEST_F(HouseProfiles, NameLinesFallBackToTheExtension) {
   EXPECT_NE(tftp("001122aabbcc").find("SIP1 Display Name  :  \nSIP1 Sip Name      :  \n"), std::string::npos);
 }
 
-TEST_F(HouseProfiles, VoxpanelStaticKeyValueProfileIsTheSameForBothMakers) {
-  for (const char* maker : {"talvo", "Fanvil"}) {
-    for (const char* dhcp : {"no", "None"}) {
-      PhoneRecord p = phone(maker, "VOXPANEL-2");
-      p.system_dhcp = dhcp;
-      p.system_ip = "192.168.1.50";
-      p.system_gw = "192.168.1.1";
-      p.system_nm = "255.255.255.0";
-      EXPECT_EQ(provision(p), 0);
-      EXPECT_EQ(tftp("001122aabbcc.conf"), testing::reference("profiles/voxpanel_static/001122aabbcc.conf"))
-          << maker << " " << dhcp;
-    }
-  }
-  EXPECT_EQ(tftp_files(), std::vector<std::string>{"001122aabbcc.conf"});
-  EXPECT_TRUE(pbx.shell.commands.empty());
-}
-
-TEST_F(HouseProfiles, VoxpanelDhcpKeyValueProfile) {
-  for (const char* dhcp : {"", "yes", "dhcp"}) {
-    PhoneRecord p = phone("dlink", "Voxpanel");
-    p.system_dhcp = dhcp;
-    p.system_ip = "ignored";
-    p.l1label = "";
-    EXPECT_EQ(provision(p), 0);
-    std::string expected = testing::reference("profiles/voxpanel/001122aabbcc.conf");
-    expected.replace(expected.find("PReception"), 10, "P");
-    EXPECT_EQ(tftp("001122aabbcc.conf"), expected) << dhcp;
-  }
-}
-
-TEST_F(HouseProfiles, ProfileThatCannotBeCreatedMeansNoCopyAndNoScript) {
+TEST_F(VoipConfigFile, ProfileThatCannotBeCreatedMeansNoCopyAndNoScript) {
   std::filesystem::remove(pbx.tree.path("srv/tftpboot"));
   EXPECT_EQ(provision(phone("talvo", "Q59")), -1);
   EXPECT_EQ(provision(phone("Fanvil", "X3")), -1);
@@ -112,7 +84,7 @@ TEST_F(HouseProfiles, ProfileThatCannotBeCreatedMeansNoCopyAndNoScript) {
                               ".conf file,please check.\n");
 }
 
-TEST_F(HouseProfiles, ScriptThatCannotBeCreatedFailsOnlyTheQuarterHourPhone) {
+TEST_F(VoipConfigFile, ScriptThatCannotBeCreatedFailsOnlyTheQuarterHourPhone) {
   std::filesystem::remove_all(pbx.tree.path("etc"));
   EXPECT_EQ(provision(phone("talvo", "Q59-B")), -1);
   EXPECT_EQ(provision(phone("talvo", "Q50")), 0);

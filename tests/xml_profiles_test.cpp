@@ -1,3 +1,5 @@
+// XML profiles the tool writes itself: values as XML text or attributes,
+// the phone's own spellings kept.
 #include <gtest/gtest.h>
 
 #include "support/reference.h"
@@ -7,9 +9,7 @@
 namespace autoprov {
 namespace {
 
-const char kHostileSecret[] = "a&b<c>\"d'e";
-
-class OtherBrands : public testing::WriterTest {
+class XmlProfiles : public testing::WriterTest {
  protected:
   static PhoneRecord phone(const char* manufacturer) {
     PhoneRecord p = WriterTest::phone(manufacturer, "any");
@@ -18,15 +18,41 @@ class OtherBrands : public testing::WriterTest {
   }
 };
 
+TEST_F(XmlProfiles, GrandstreamEmptyValuesAndEscapedSecret) {
+  PhoneRecord p = phone("grandstream");
+  p.timezone = "TZA-8";
+  p.l1label = "";
+  p.timezone = "";
+  p.l1secret = "a&b<c>\"d'e";
+  EXPECT_EQ(provision(p), 0);
+  EXPECT_EQ(tftp("cfg001122aabbcc.xml"),
+            R"(<?xml version="1.0" encoding="UTF-8" ?>
+<gs_provision version="1">
+  <config version="1">
+    <P271>1</P271>
+    <P270>201</P270>
+    <P47>192.168.1.10:5060</P47>
+    <P35>201</P35>
+    <P36>201</P36>
+    <P34>a&amp;b&lt;c&gt;"d'e</P34>
+    <P31>1</P31>
+    <P30>192.168.1.10</P30>
+    <P64></P64>
+    <P3></P3>
+  </config>
+</gs_provision>
+)");
+}
+
 // The label is not part of an Escene profile.
-TEST_F(OtherBrands, EsceneIgnoresTheLabel) {
+TEST_F(XmlProfiles, EsceneIgnoresTheLabel) {
   PhoneRecord p = phone("escene");
   p.l1label = "other label";
   EXPECT_EQ(provision(p), 0);
   EXPECT_EQ(tftp("001122aabbcc.xml"), testing::reference("profiles/escene/001122aabbcc.xml"));
 }
 
-TEST_F(OtherBrands, EsceneEmptyValuesGiveEmptyAttributes) {
+TEST_F(XmlProfiles, EsceneEmptyValuesGiveEmptyAttributes) {
   PhoneRecord p = phone("escene");
   p.l1exten = "";
   p.l1secret = "";
@@ -34,22 +60,7 @@ TEST_F(OtherBrands, EsceneEmptyValuesGiveEmptyAttributes) {
   EXPECT_NE(tftp("001122aabbcc.xml").find(R"(UserNumber="" Password="" DomainName)"), std::string::npos);
 }
 
-TEST_F(OtherBrands, AkuvoxProfileUnderTheUpperCaseMac) {
-  PhoneRecord p = phone("Akuvox");
-  p.phonemac = "001122aabbcc";
-  p.l1secret = kHostileSecret;  // key-value text takes it as it stands
-  EXPECT_EQ(provision(p), 0);
-  EXPECT_NE(tftp("001122AABBCC.cfg").find("\nConfig.Account1.General.Pwd = a&b<c>\"d'e\n\n"), std::string::npos);
-}
-
-TEST_F(OtherBrands, AkuvoxMacKeepsSeparatorsInItsFirst12Characters) {
-  PhoneRecord p = phone("akuvox");
-  p.phonemac = "00:11:22:aa:bb:cc";
-  provision(p);
-  EXPECT_EQ(tftp_files(), (std::vector<std::string>{"00:11:22:AA:.cfg"}));
-}
-
-TEST_F(OtherBrands, HtekProfileForAnyPhoneType) {
+TEST_F(XmlProfiles, HtekProfileForAnyPhoneType) {
   for (const char* type : {"any", ""}) {
     PhoneRecord p = phone("HTEK");
     p.phonetype = type;
@@ -58,7 +69,7 @@ TEST_F(OtherBrands, HtekProfileForAnyPhoneType) {
   }
 }
 
-TEST_F(OtherBrands, HtekLabelIsAnElementReadBackAsTyped) {
+TEST_F(XmlProfiles, HtekLabelIsAnElementReadBackAsTyped) {
   if (!testing::xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
   PhoneRecord p = phone("htek");
   p.l1label = "R&D <lab>";
@@ -66,7 +77,7 @@ TEST_F(OtherBrands, HtekLabelIsAnElementReadBackAsTyped) {
   EXPECT_EQ(testing::xml_value(tftp_path("cfg001122aabbcc.xml"), "string(//P20000)"), "R&D <lab>");
 }
 
-TEST_F(OtherBrands, HtekEmptyLabelIsAnEmptyElementNotASelfClosingOne) {
+TEST_F(XmlProfiles, HtekEmptyLabelIsAnEmptyElementNotASelfClosingOne) {
   PhoneRecord p = phone("htek");
   p.l1label = "";
   provision(p);

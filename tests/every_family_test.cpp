@@ -21,7 +21,7 @@ class EveryFamily : public testing::WriterTest, public ::testing::WithParamInter
   EveryFamily() {
     pbx.tree.write("tmp/ntp.conf.val", "TIMEZONE=-8\n");
     ::chmod(pbx.tree.path("tmp/ntp.conf.val").c_str(), 0644);
-    pbx.tree.write("etc/asterisk/autoPro_cfg/lava/LV-2SB(-P)", testing::reference("templates/LV-2SB(-P)"));
+    pbx.install_pbx_files();
   }
   PhoneRecord standard_phone() const {
     PhoneRecord p = phone(GetParam().manufacturer, GetParam().phonetype);
