@@ -82,11 +82,11 @@ TEST(ModelFamilies, TablesAreWhole) {
     std::string_view model;
     const Family& any = maker.families.of("no such model \x01", &model);
     EXPECT_EQ(model, "") << maker.keyword;
-    for (const Family* family : maker.families.all()) {
-      EXPECT_NE(family->name, nullptr);
-      EXPECT_NE(family->plan, nullptr) << family->name;
-      EXPECT_TRUE(family->write || family == &kLavaUnsupported) << family->name;
-    }
+    maker.families.each([](const Family& family) {
+      EXPECT_NE(family.name, nullptr);
+      EXPECT_NE(family.plan, nullptr) << family.name;
+      EXPECT_TRUE(family.write || &family == &kLavaUnsupported) << family.name;
+    });
     EXPECT_NE(any.name, nullptr);
   }
   std::vector<std::string> scripts;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string_view>
 
 namespace autoprov {
@@ -23,15 +22,20 @@ class Console {
   // Told before anything reaches standard output or standard error (the
   // tool's lines, a command's output), so that a progress line drawn on a
   // terminal can get out of the way first.
-  void on_output(std::function<void()> hook) { hook_ = std::move(hook); }
+  // No hook: null.
+  void on_output(void (*hook)(void* context), void* context) {
+    hook_ = hook;
+    hook_context_ = context;
+  }
   void notify_output() {
-    if (hook_) hook_();
+    if (hook_) hook_(hook_context_);
   }
 
  private:
   void drop_if_broken();
   std::FILE* out_;
-  std::function<void()> hook_;
+  void (*hook_)(void*) = nullptr;
+  void* hook_context_ = nullptr;
 };
 
 // Points descriptor `fd` at /dev/null, so that whatever the tool or its

@@ -226,7 +226,7 @@ bool RunLock::still_named() const {
          named.st_dev == locked.st_dev && is_lock_file(named);
 }
 
-bool RunLock::take(const std::function<bool()>& waiting, const std::function<bool()>& go_on) {
+bool RunLock::take(FunctionRef<bool()> waiting, FunctionRef<bool()> go_on) {
   bool told = false;
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     error_ = 0;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "base/function_ref.h"
 
 namespace autoprov {
 
@@ -64,7 +65,7 @@ class RunLock {
   // once, and says whether to wait. A signal that interrupts the wait ends
   // it unless `go_on` says to wait on. False when the lock cannot be taken
   // (error() says why) or the wait was ended.
-  bool take(const std::function<bool()>& waiting, const std::function<bool()>& go_on);
+  bool take(FunctionRef<bool()> waiting, FunctionRef<bool()> go_on);
   int error() const { return error_; }
 
  private:

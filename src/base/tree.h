@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "base/function_ref.h"
 
 namespace autoprov {
 
@@ -46,7 +47,7 @@ enum class Keep {
 };
 // Judges an entry by its path relative to the directory being cleared
 // ("MOCET/ModelA/x.xml") and whether it is a directory (a symlink never is).
-using KeepRule = std::function<Keep(std::string_view relative, bool directory)>;
+using KeepRule = FunctionRef<Keep(std::string_view relative, bool directory)>;
 
 // Removes what `keep` says goes, below `dir`, at any number of entries:
 // symlinks as links (never followed), never into a file system mounted

@@ -19,13 +19,6 @@ const Family& Families::of(std::string_view phonetype, std::string_view* model) 
   return *rows_[count_ - 1].family;
 }
 
-std::vector<const Family*> Families::all() const {
-  if (one_) return {one_};
-  std::vector<const Family*> families;
-  for (std::size_t i = 0; i < count_; ++i) families.push_back(rows_[i].family);
-  return families;
-}
-
 const Maker* find_maker(std::string_view manufacturer) {
   for (const Maker& maker : kMakers)
     if (equals_ci_over(manufacturer, maker.keyword, maker.compare_length)) return &maker;
@@ -44,22 +37,25 @@ std::vector<std::string_view> manufacturer_keywords() {
 }
 
 std::string known_manufacturers() {
-  std::vector<const Maker*> listed;
-  for (const Maker& maker : kMakers) listed.push_back(&maker);
-  std::sort(listed.begin(), listed.end(), [](const Maker* a, const Maker* b) { return a->listed < b->listed; });
   std::string out;
-  for (const Maker* maker : listed) out += (out.empty() ? "" : ", ") + std::string(maker->keyword);
+  for (int place = 0; place < static_cast<int>(std::size(kMakers)); ++place) {
+    for (const Maker& maker : kMakers) {
+      if (maker.listed != place) continue;
+      if (!out.empty()) out += ", ";
+      out += maker.keyword;
+    }
+  }
   return out;
 }
 
 std::vector<const char*> family_scripts() {
   std::vector<const char*> scripts;
   for (const Maker& maker : kMakers) {
-    for (const Family* family : maker.families.all()) {
-      const char* script = family->script;
+    maker.families.each([&scripts](const Family& family) {
+      const char* script = family.script;
       const auto same = [script](const char* known) { return std::strcmp(known, script) == 0; };
       if (script && std::none_of(scripts.begin(), scripts.end(), same)) scripts.push_back(script);
-    }
+    });
   }
   return scripts;
 }

@@ -66,7 +66,11 @@ class Families {
 
   // The family of a phonetype, and the model row that chose it ("" if none).
   const Family& of(std::string_view phonetype, std::string_view* model) const;
-  std::vector<const Family*> all() const;
+  template <class Visit>
+  void each(Visit visit) const {
+    if (one_) visit(*one_);
+    for (std::size_t i = 0; i < count_; ++i) visit(*rows_[i].family);
+  }
 
  private:
   const ModelRow* rows_;

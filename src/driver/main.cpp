@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
   Console console(stdout);
   SystemShell shell(console);
   const Paths paths(options.root);
-  const AddressLookup lookup = options.address ? given_address(*options.address) : AddressLookup(get_local_ip);
+  const GivenAddress given{options.address.value_or("")};
+  const auto lookup = [&options, &given](const std::string& interface_name) {
+    return options.address ? given(interface_name) : get_local_ip(interface_name);
+  };
   if (options.action == Options::Action::check) return check_autoprov(paths, console, lookup);
   catch_stop_signals();
   return run_autoprov(paths, console, shell, lookup);

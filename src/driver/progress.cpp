@@ -17,7 +17,7 @@ std::string phones(std::size_t n) { return std::to_string(n) + (n == 1 ? " phone
 }  // namespace
 
 Progress::Progress(std::FILE* terminal, Console& console) : terminal_(terminal), console_(console) {
-  if (terminal_) console_.on_output([this] { hide(); });
+  if (terminal_) console_.on_output([](void* progress) { static_cast<Progress*>(progress)->hide(); }, this);
 }
 
 // The line is redrawn at most ten times a second while it stands: a
@@ -46,7 +46,7 @@ void Progress::finish() {
   (void)std::fputc('\n', terminal_);
   (void)std::fflush(terminal_);
   shown_ = false;
-  console_.on_output(nullptr);
+  console_.on_output(nullptr, nullptr);
 }
 
 void Progress::show(const std::string& text) {

@@ -95,8 +95,4 @@ std::optional<std::string> get_local_ip(const std::string& interface_name) {
   return std::string(::inet_ntoa(address.sin_addr));
 }
 
-AddressLookup given_address(std::string address) {
-  return [address = std::move(address)](const std::string&) { return std::optional<std::string>(address); };
-}
-
 }  // namespace autoprov

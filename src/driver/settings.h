@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "base/console.h"
+#include "base/function_ref.h"
 
 namespace autoprov {
 
@@ -31,10 +31,14 @@ void strip_port_eol(std::string& sipport);
 // the interface does not exist or has no IPv4 address.
 std::optional<std::string> get_local_ip(const std::string& interface_name);
 
-using AddressLookup = std::function<std::optional<std::string>(const std::string&)>;
+using AddressLookup = FunctionRef<std::optional<std::string>(const std::string&)>;
 
 // A lookup that answers `address` whatever the interface (--address).
-AddressLookup given_address(std::string address);
+struct GivenAddress {
+  std::string address;
+  std::optional<std::string> operator()(const std::string&) const { return address; }
+};
+inline GivenAddress given_address(std::string address) { return {std::move(address)}; }
 
 // The LAN interface from the first "interface" line of udhcpd_gui.conf that
 // names an eth device (from "eth" to the end of the line, without the line

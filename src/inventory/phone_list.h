@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/function_ref.h"
 #include "base/line_reader.h"
 #include "inventory/list_rules.h"
 #include "inventory/phone_keys.h"
@@ -31,7 +31,7 @@ struct PhoneSection {
 };
 
 // Returns whether the walk goes on.
-using PhoneHandler = std::function<bool(const PhoneSection&)>;
+using PhoneHandler = FunctionRef<bool(const PhoneSection&)>;
 
 struct PhoneListWalk {
   std::size_t phones = 0;  // sections handed over
