@@ -181,3 +181,39 @@ TEST_F(Publishing, TheWayToAModelDirectory) {
 
 }  // namespace
 }  // namespace autoprov
+
+namespace autoprov {
+namespace {
+
+// The names fill fixed chunks; every one is found, sealed or not, and no
+// other, also across a chunk's end.
+TEST(PlannedSet, FindsEveryNameItHolds) {
+  PlannedSet set;
+  const std::size_t count = 2 * PlannedSet::kChunk + 7;
+  for (std::size_t i = 0; i < count; ++i) set.add("cfg" + std::to_string(i) + ".xml");
+  for (bool sealed : {false, true}) {
+    if (sealed) set.seal();
+    for (std::size_t i = 0; i < count; i += 97) EXPECT_TRUE(set.contains("cfg" + std::to_string(i) + ".xml")) << i;
+    EXPECT_TRUE(set.contains("cfg" + std::to_string(count - 1) + ".xml"));
+    EXPECT_FALSE(set.contains("cfg" + std::to_string(count) + ".xml"));
+    EXPECT_FALSE(set.contains(""));
+  }
+}
+
+// A shared file is compared once a run: later phones trust what is there,
+// until another file takes its name.
+TEST_F(Publishing, SharedFileIsComparedOncePerRun) {
+  ASSERT_EQ(publisher.publish_shared("dialplan.xml", "plan"), FileWrite::written);
+  EXPECT_TRUE(publisher.commit().empty());
+  tree.write("root/dialplan.xml", "changed behind the run's back");
+  EXPECT_EQ(publisher.publish_shared("dialplan.xml", "plan"), FileWrite::written);
+  EXPECT_TRUE(publisher.commit().empty());
+  EXPECT_EQ(tree.read("root/dialplan.xml"), "changed behind the run's back");
+  ASSERT_EQ(publisher.publish("dialplan.xml", "a profile", "dialplan.xml"), FileWrite::written);
+  ASSERT_EQ(publisher.publish_shared("dialplan.xml", "plan"), FileWrite::written);
+  EXPECT_TRUE(publisher.commit().empty());
+  EXPECT_EQ(tree.read("root/dialplan.xml"), "plan");
+}
+
+}  // namespace
+}  // namespace autoprov

@@ -98,10 +98,14 @@ FileWrite write_private_file(const std::string& path, std::string_view text) {
 }
 
 bool file_holds(const std::string& path, std::string_view bytes) {
+  return file_holds_at(AT_FDCWD, path.c_str(), bytes);
+}
+
+bool file_holds_at(int dir, const char* name, std::string_view bytes) {
   // Reading to compare is no access a backup or cleaner should see.
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);  // not the owner's
+  int fd = ::openat(dir, name, kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::openat(dir, name, kFlags);  // not the owner's
   if (fd < 0) return false;
   struct stat st {};
   static const uid_t tool_user = ::geteuid();  // asked once, not once a file

@@ -31,6 +31,8 @@ FileWrite write_private_file(const std::string& path, std::string_view text);
 // `bytes`: a regular file (no symlink) of one name, owned by the tool's
 // user, mode 0644. Writing it again would change nothing.
 bool file_holds(const std::string& path, std::string_view bytes);
+// The same for `name` below the directory open as `dir`.
+bool file_holds_at(int dir, const char* name, std::string_view bytes);
 
 // Makes the directory `dir` and its missing parents, mode 0755; true when
 // it is there afterwards.

@@ -14,7 +14,7 @@ class LineReader {
   // missing, so nothing can make the tool wait on it.
   explicit LineReader(const std::string& path);
   // Reads an open stream, which the reader then owns and closes.
-  explicit LineReader(std::FILE* stream) : file_(stream) {}
+  explicit LineReader(std::FILE* stream);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader();
@@ -26,9 +26,16 @@ class LineReader {
   bool failed() const { return failed_; }
 
  private:
+  // Read in chunks into one buffer that is reused for the whole file and
+  // grows only for a line longer than it.
+  static constexpr std::size_t kChunk = 16384;
+  bool fill();
+
   std::FILE* file_;
-  char* buffer_ = nullptr;
-  std::size_t capacity_ = 0;
+  std::string buffer_;
+  std::size_t start_ = 0;  // the bytes not yet handed out: [start_, end_)
+  std::size_t end_ = 0;
+  bool at_end_ = false;
   bool failed_ = false;
 };
 

@@ -19,13 +19,6 @@ std::string_view last_component(std::string_view path) { return path.substr(path
 
 bool has_prefix(std::string_view name, std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; }
 
-// FNV-1a: quick, and spread well enough for names of files.
-std::uint64_t hash_of(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
-  return hash;
-}
-
 // Everything below `dir` and `dir` itself go (never into a mount).
 void remove_tree(const std::string& dir) {
   (void)clear_directory(dir, [](std::string_view, bool) { return Keep::nothing; });
@@ -58,9 +51,19 @@ Publisher::Draft::~Draft() {
   if (!temp.empty()) (void)::unlink(temp.c_str());
 }
 
-Publisher::~Publisher() { abandon(); }
+Publisher::~Publisher() {
+  abandon();
+  if (root_fd_ >= 0) (void)::close(root_fd_);
+}
 
 std::string Publisher::relative(const std::string& name) const { return single_slashes(name); }
+
+// Looked up from the root's directory: a short walk for the kernel, and no
+// path to build.
+bool Publisher::holds(const std::string& final, std::string_view text) const {
+  if (root_fd_ < 0) root_fd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return root_fd_ >= 0 ? file_holds_at(root_fd_, final.c_str(), text) : file_holds(full(final), text);
+}
 
 const MountPoints& Publisher::mounts() const {
   if (!mounts_read_) mounts_ = MountPoints::below(root_);
@@ -70,23 +73,37 @@ const MountPoints& Publisher::mounts() const {
 
 bool Publisher::blocked(const std::string& path) const { return !mounts().none() && mounts().holds(relative(path)); }
 
-bool Publisher::is_planned(std::string_view relative_path) const {
-  if (!sorted_) {
-    std::sort(planned_.begin(), planned_.end());
-    planned_.erase(std::unique(planned_.begin(), planned_.end()), planned_.end());
-    sorted_ = true;
-  }
-  return std::binary_search(planned_.begin(), planned_.end(), hash_of(relative_path));
-}
-
 bool Publisher::on_the_way(const std::string& relative_path) const { return on_the_way_.count(relative_path) != 0; }
 
+FileWrite Publisher::publish_shared(const std::string& final, std::string_view text) {
+  const std::uint64_t bytes = name_hash(text);
+  for (const Shared& shared : shared_)
+    if (shared.name == final && shared.bytes == bytes) return FileWrite::written;
+  const FileWrite written = publish(final, text, final);
+  if (written == FileWrite::written) shared_.push_back({final, bytes});
+  return written;
+}
+
+void Publisher::forget_shared(std::string_view name) {
+  shared_.erase(std::remove_if(shared_.begin(), shared_.end(), [name](const Shared& s) { return s.name == name; }),
+                shared_.end());
+}
+
 void Publisher::keep(const std::string& final) {
-  const std::string path = relative(final);
-  planned_.push_back(hash_of(path));
-  sorted_ = false;
-  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-    on_the_way_.insert(path.substr(0, slash));
+  if (!shared_.empty()) forget_shared(final);  // another file may take a shared file's name
+  if (!has_single_slashes(final)) {
+    keep_name(single_slashes(final));
+    return;
+  }
+  keep_name(final);
+}
+
+void Publisher::keep_name(std::string_view path) {
+  planned_.add(path);
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    const std::string_view dir = path.substr(0, slash);
+    if (on_the_way_.find(dir) == on_the_way_.end()) on_the_way_.emplace(dir);
+  }
 }
 
 // The run's drafts live together, where no phone can fetch them, on the
@@ -128,7 +145,7 @@ FileWrite Publisher::enqueue(Draft& draft, const std::string& reported) {
 
 FileWrite Publisher::publish(Draft& draft, const std::string& reported) {
   std::string text;
-  if (read_whole_file(draft.temp, text) && file_holds(full(draft.final), text)) {
+  if (read_whole_file(draft.temp, text) && holds(draft.final, text)) {
     keep(draft.final);
     draft = Draft();  // the same bytes are there: the phone keeps them
     return FileWrite::written;
@@ -138,7 +155,7 @@ FileWrite Publisher::publish(Draft& draft, const std::string& reported) {
 
 FileWrite Publisher::publish(const std::string& final, std::string_view text, const std::string& reported) {
   if (blocked(final)) return FileWrite::cannot_open;
-  if (file_holds(full(final), text)) {
+  if (holds(final, text)) {
     keep(final);
     return FileWrite::written;
   }
@@ -197,6 +214,7 @@ std::vector<Publisher::Failure> Publisher::commit() {
     const std::string temp = temp_path(queued.draft);
     if (durable && place(temp, queued.final)) continue;
     (void)::unlink(temp.c_str());
+    forget_shared(queued.final);
     failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, queued.final,
                         queued.reported.empty() ? queued.final : queued.reported, queued.phone});
   }
@@ -221,6 +239,7 @@ Publisher::Sweep Publisher::finish() {
   // What "rm -rf ROOT//*" removes, less what this run plans and the
   // directories on its way; a killed run's drafts (and this run's emptied
   // directory) go wherever they are.
+  planned_.seal();
   sweep.left = clear_directory(
       root_,
       [this](std::string_view relative, bool directory) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/planned_set.h"
 #include "base/tree.h"
 
 namespace autoprov {
@@ -70,6 +71,12 @@ class Publisher {
   // `text` is to reach `final` whole, unless those bytes are already there.
   FileWrite publish(const std::string& final, std::string_view text, const std::string& reported);
 
+  // A file every phone of a family writes alike (the 79xx dial plan): once
+  // this run has its bytes at `final`, published or found there, later
+  // calls cost nothing, until another file takes that name or its batch
+  // fails.
+  FileWrite publish_shared(const std::string& final, std::string_view text);
+
   // A file of this run's plan: the sweep spares it (and the directories on
   // its way) whether or not its new bytes could be published.
   void keep(const std::string& final);
@@ -122,7 +129,10 @@ class Publisher {
 
   // One slash between names ("MOCET//x.xml" is MOCET/x.xml).
   std::string relative(const std::string& name) const;
+  void keep_name(std::string_view path);  // spelt with single slashes
   std::string full(const std::string& name) const { return root_ + name; }
+  // Whether `final` holds `text` already.
+  bool holds(const std::string& final, std::string_view text) const;
   bool on_the_way(const std::string& relative_path) const;
   bool make_drafts_dir();
   bool make_way_for(const std::string& final) const;
@@ -131,16 +141,18 @@ class Publisher {
   FileWrite enqueue(Draft& draft, const std::string& reported);
   const MountPoints& mounts() const;
 
-  // What this run plans is kept as 64-bit hashes of the paths below the
-  // root: 8 bytes a file, however long its name, so memory stays small for
-  // any number of phones. (Two paths of one hash would keep a stale file;
-  // with 2^64 values that does not happen.)
-  bool is_planned(std::string_view relative_path) const;
+  bool is_planned(std::string_view relative_path) const { return planned_.contains(relative_path); }
 
   std::string root_;
-  std::string drafts_dir_;  // the run's own directory, with its final '/'; empty until the first draft
-  mutable std::vector<std::uint64_t> planned_;  // sorted when `sorted_`
-  mutable bool sorted_ = true;
+  mutable int root_fd_ = -1;  // the root's directory, opened at the first comparison
+  std::string drafts_dir_;    // the run's own directory, with its final '/'; empty until the first draft
+  PlannedSet planned_;        // below the root, one slash between names
+  struct Shared {
+    std::string name;
+    std::uint64_t bytes;  // their hash
+  };
+  std::vector<Shared> shared_;  // one or two names at most
+  void forget_shared(std::string_view name);
   std::set<std::string, std::less<>> on_the_way_;  // directories below the root (a few model directories)
   std::vector<Queued> batch_;
   std::chrono::steady_clock::time_point batch_opened_;

@@ -4,13 +4,14 @@
 #include <cassert>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace autoprov {
 
 std::string to_lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = ascii_lower(c);
   return out;
 }
 
@@ -59,29 +60,31 @@ std::string_view trimmed(std::string_view text) {
 
 std::string to_upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   return out;
 }
 
 namespace {
 
-void append_filled(std::string& out, std::string_view pattern, const std::string_view* values, std::size_t count) {
-  std::size_t next = 0;
-  std::size_t pos = 0;
-  while (pos < pattern.size() && next < count) {
-    const std::size_t mark = pattern.find("%s", pos);
-    if (mark == std::string_view::npos) break;
-    out.append(pattern, pos, mark - pos);
-    out.append(values[next++]);
-    pos = mark + 2;
-  }
-  if (pos < pattern.size()) out.append(pattern, pos);
+// Copies a line's pattern to `at` with its values in place of its "%s"
+// marks; returns the end of what it wrote. The caller has made room.
+char* put(char* at, const char* bytes, std::size_t size) {
+  if (size != 0) std::memcpy(at, bytes, size);
+  return at + size;
 }
 
-std::size_t filled_size(std::string_view pattern, const std::string_view* values, std::size_t count) {
-  std::size_t size = pattern.size();
-  for (std::size_t i = 0; i < count; ++i) size += values[i].size();
-  return size;
+char* put_filled(char* at, const Line& line) {
+  const char* rest = line.pattern.data();
+  const char* const end = rest + line.pattern.size();
+  for (std::size_t next = 0; next < line.count; ++next) {
+    const char* mark = rest;
+    while (mark + 1 < end && !(mark[0] == '%' && mark[1] == 's')) ++mark;
+    if (mark + 1 >= end) break;
+    at = put(at, rest, static_cast<std::size_t>(mark - rest));
+    at = put(at, line.values[next].data(), line.values[next].size());
+    rest = mark + 2;
+  }
+  return put(at, rest, static_cast<std::size_t>(end - rest));
 }
 
 }  // namespace
@@ -133,14 +136,18 @@ std::string fill(std::string_view pattern, std::initializer_list<Marker> markers
 }
 
 std::string render(std::initializer_list<Line> lines) {
-  std::size_t size = 0;
-  for (const Line& line : lines) size += filled_size(line.pattern, line.values.data(), line.count) + 1;
-  std::string out;
-  out.reserve(size);
+  std::size_t room = 0;
   for (const Line& line : lines) {
-    append_filled(out, line.pattern, line.values.data(), line.count);
-    out += '\n';
+    room += line.pattern.size() + 1;
+    for (std::size_t i = 0; i < line.count; ++i) room += line.values[i].size();
   }
+  std::string out(room, '\0');
+  char* at = out.data();
+  for (const Line& line : lines) {
+    at = put_filled(at, line);
+    *at++ = '\n';
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

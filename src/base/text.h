@@ -47,6 +47,10 @@ std::string c_escaped(std::string_view text);
 // A path below a directory with one slash between names and none at the
 // end ("MOCET//a/x.xml" is MOCET/a/x.xml): the one spelling a file has.
 std::string single_slashes(std::string_view path);
+// Whether `path` is spelt so already.
+inline bool has_single_slashes(std::string_view path) {
+  return path.empty() || (path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos);
+}
 
 // One named value of a template: each "@NAME@" in it becomes `value`.
 struct Marker {
@@ -70,7 +74,8 @@ struct Line {
   std::array<std::string_view, kMaxValues> values{};
   std::size_t count = 0;
 
-  Line(const char* fixed) : pattern(fixed) {}
+  template <std::size_t N>
+  Line(const char (&fixed)[N]) : pattern(fixed, N - 1) {}  // NOLINT: a fixed line converts, its length known
   template <class... Values>
   Line(std::string_view line_pattern, const Values&... line_values)
       : pattern(line_pattern), values{std::string_view(line_values)...}, count(sizeof...(Values)) {

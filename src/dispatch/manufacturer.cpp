@@ -20,8 +20,12 @@ const Family& Families::of(std::string_view phonetype, std::string_view* model) 
 }
 
 const Maker* find_maker(std::string_view manufacturer) {
+  if (manufacturer.empty()) return nullptr;  // every keyword has a first letter to match
+  const char first = ascii_lower(manufacturer.front());
   for (const Maker& maker : kMakers)
-    if (equals_ci_over(manufacturer, maker.keyword, maker.compare_length)) return &maker;
+    if (ascii_lower(maker.keyword.front()) == first &&
+        equals_ci_over(manufacturer, maker.keyword, maker.compare_length))
+      return &maker;
   return nullptr;
 }
 

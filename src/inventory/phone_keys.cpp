@@ -1,7 +1,9 @@
 #include "inventory/phone_keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 
 #include "base/text.h"
 
@@ -10,27 +12,26 @@ namespace autoprov {
 namespace {
 
 struct Key {
-  std::string_view name;
-  std::size_t compare_length;
+  std::string_view name;  // lower case, at most 12 characters
   std::string PhoneRecord::*field;
 };
 
 // First match wins; every key is a prefix match ("l1extension" is l1exten).
 // clang-format off
 constexpr Key kKeys[kKeyCount] = {
-    {"en_provision", 12, &PhoneRecord::en_provision},
-    {"manufacturer", 12, &PhoneRecord::manufacturer},
-    {"phonetype",    9,  &PhoneRecord::phonetype   },
-    {"phonemac",     8,  &PhoneRecord::phonemac    },
-    {"l1exten",      7,  &PhoneRecord::l1exten     },
-    {"l1label",      7,  &PhoneRecord::l1label     },
-    {"l1secret",     8,  &PhoneRecord::l1secret    },
-    {"timezone",     8,  &PhoneRecord::timezone    },
-    {"phoneversion", 12, &PhoneRecord::phoneversion},
-    {"system_dhcp",  11, &PhoneRecord::system_dhcp },
-    {"system_ip",    9,  &PhoneRecord::system_ip   },
-    {"system_gw",    9,  &PhoneRecord::system_gw   },
-    {"system_nm",    9,  &PhoneRecord::system_nm   },
+    {"en_provision", &PhoneRecord::en_provision  },
+    {"manufacturer", &PhoneRecord::manufacturer  },
+    {"phonetype",    &PhoneRecord::phonetype     },
+    {"phonemac",     &PhoneRecord::phonemac      },
+    {"l1exten",      &PhoneRecord::l1exten       },
+    {"l1label",      &PhoneRecord::l1label       },
+    {"l1secret",     &PhoneRecord::l1secret      },
+    {"timezone",     &PhoneRecord::timezone      },
+    {"phoneversion", &PhoneRecord::phoneversion  },
+    {"system_dhcp",  &PhoneRecord::system_dhcp   },
+    {"system_ip",    &PhoneRecord::system_ip     },
+    {"system_gw",    &PhoneRecord::system_gw     },
+    {"system_nm",    &PhoneRecord::system_nm     },
 };
 // clang-format on
 
@@ -51,17 +52,26 @@ bool getstring(std::string& field, std::string_view line) {
 }
 
 int read_key_line(PhoneRecord& record, std::string_view line) {
+  // The line's first characters lower-cased once; the keys are spelt in
+  // lower case and each is matched as a prefix over its whole length.
+  constexpr std::size_t kLongestKey = 12;
   if (line.empty()) return kNoKey;
-  const char first = ascii_lower(line.front());  // a quick look before the full compare
+  char start[kLongestKey];
+  const std::size_t length = std::min(line.size(), kLongestKey);
+  for (std::size_t i = 0; i < length; ++i) start[i] = ascii_lower(line[i]);
   for (int index = 0; index < kKeyCount; ++index) {
     const Key& key = kKeys[index];
-    if (key.name.front() != first) continue;
-    if (equals_ci_over(line, key.name, key.compare_length)) {
-      getstring(record.*key.field, line);
-      return index;
-    }
+    if (key.name[0] != start[0] || length < key.name.size() ||
+        std::memcmp(start, key.name.data(), key.name.size()) != 0)
+      continue;
+    getstring(record.*key.field, line);
+    return index;
   }
   return kNoKey;
+}
+
+void clear_record(PhoneRecord& record) {
+  for (const Key& key : kKeys) (record.*key.field).clear();
 }
 
 int key_index(std::string_view name) {

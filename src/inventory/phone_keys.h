@@ -21,6 +21,8 @@ constexpr int kNoKey = -1;
 // case-insensitive prefix match from column 1). Other lines are skipped.
 // The key's index, or kNoKey.
 int read_key_line(PhoneRecord& record, std::string_view line);
+// Every field empty again (their memory kept for the next section).
+void clear_record(PhoneRecord& record);
 // The index of the key spelt `name` ("phonemac"), or kNoKey.
 int key_index(std::string_view name);
 

@@ -29,6 +29,7 @@ PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
     return have;
   };
   bool have = next();
+  PhoneSection section;  // one for all sections, so that its strings keep their memory
   while (have) {
     if (!is_header(line)) {  // lines before the first section
       check_list_line(number, line, LineKind::before_sections, "", problems);
@@ -36,9 +37,10 @@ PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
       continue;
     }
     check_list_line(number, line, LineKind::header, "", problems);
-    PhoneSection section;
-    section.header = std::string(without_line_ending(line));
+    clear_record(section.record);
+    section.header.assign(without_line_ending(line));
     section.line = number;
+    section.key_lines.fill(0);
     while ((have = next()) && !is_header(line)) {
       const int key = read_key_line(section.record, line);
       if (key == kNoKey)
@@ -48,6 +50,7 @@ PhoneListWalk walk_phone_list(LineReader& list, const PhoneHandler& handle) {
     }
     if (list.failed()) break;
     section.problems.swap(problems);
+    problems.clear();
     ++walk.phones;
     if (!handle(section)) break;
   }

@@ -33,6 +33,11 @@ inline ProfilePlan writes(std::vector<std::string> files) {
   plan.files = std::move(files);
   return plan;
 }
+inline ProfilePlan writes(std::string file) {
+  ProfilePlan plan;
+  plan.files.push_back(std::move(file));
+  return plan;
+}
 
 inline ProfilePlan refuses(std::string line) {
   ProfilePlan plan;

@@ -200,10 +200,10 @@ ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
 }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  // The dial plan is written once a run: only when its bytes are not
-  // already there (another phone's file of that name, a failed write).
-  // Published whole or not at all: a cut-off dial plan counts as none.
-  if (context.publisher.publish(plan.shared[0], kDialPlan, plan.shared[0]) != FileWrite::written) {
+  // The dial plan is compared or written once a run, and again only when
+  // another file took its name or its write failed. Published whole or not
+  // at all: a cut-off dial plan counts as none.
+  if (context.publisher.publish_shared(plan.shared[0], kDialPlan) != FileWrite::written) {
     context.console.line(std::string("cannot creat ") + kDialPlanName + " file,please check.");
     return -1;
   }

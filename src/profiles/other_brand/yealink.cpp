@@ -14,14 +14,12 @@ ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
 // insists on no blank before the password's '='; the time zone is fixed.
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   const std::string& ip = context.pbx.IP;
-  static const std::string rule(87, '#');
-  static const std::string banner = "##" + std::string(27, ' ') + "Account1 Settings" + std::string(38, ' ');
   return write_profile(context, plan,
                        render({
                            "#!version:1.0.0.1",
-                           rule.c_str(),
-                           banner.c_str(),
-                           rule.c_str(),
+                           "#######################################################################################",
+                           "##                           Account1 Settings                                      ",
+                           "#######################################################################################",
                            "account.1.enable = 1",
                            {"account.1.label = %s", phone.l1exten},
                            {"account.1.display_name = %s", phone.l1label},
