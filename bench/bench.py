@@ -5,8 +5,12 @@ that leaves the same tree.
 For every group and size it runs the release build with --root on a staging
 tree that holds the tree of a previous run (as a re-run on the PBX finds it)
 and reports wall time per phone, the tool's own user+system time and that of
-the whole run (its shell commands included), the tool's peak resident memory,
-the child processes per phone (from an strace pass), and the ratio tool/floor.
+the whole run (its shell commands included), the tool's peak resident memory
+and its private memory (what no other process shares: its heap, stack and
+written pages), the child processes per phone (from an strace pass), and the
+ratios tool/floor of CPU time (user + system, which the machine's load
+disturbs far less than wall time) and of wall time, each the median of runs
+that take turns with the floors, with the least beside it.
 Two floors (bench/floor.c): the clear-first floor empties the TFTP root with
 unlinkat, writes each file the tool wrote exactly once with its final bytes,
 and runs the same shell commands with their scripts; nothing more. The
@@ -21,6 +25,7 @@ as a reference row of what publishing costs.
 """
 import argparse
 import os
+import statistics
 import re
 import resource
 import shutil
@@ -129,12 +134,18 @@ def timed_run(root):
     return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), rewritten
 
 
+def private_kib(pid):
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        text = f.read()
+    return sum(int(m) for m in re.findall(r"^Private_(?:Clean|Dirty):\s+(\d+)", text, re.M))
+
+
 def sampled_run(root):
     """The tool's own CPU seconds (its children excluded), the wall seconds of
-    that run and its peak RSS in KiB, read from /proc while it runs; a separate
-    run, since the sampling costs time."""
+    that run, its peak RSS and its most private memory in KiB, read from /proc
+    while it runs; a separate run, since the sampling costs time."""
     restore_previous_tree(root)
-    own_cpu, peak_kib = 0.0, 0
+    own_cpu, peak_kib, private = 0.0, 0, 0
     start = time.perf_counter()
     with open(os.path.join(root, "stdout"), "w") as out:
         proc = subprocess.Popen(tool_command(root), stdout=out, stderr=subprocess.STDOUT)
@@ -145,10 +156,11 @@ def sampled_run(root):
                 own_cpu = (int(fields[11]) + int(fields[12])) / CLOCK
                 with open(f"/proc/{proc.pid}/status") as f:
                     peak_kib = max(peak_kib, int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1)))
+                private = max(private, private_kib(proc.pid))
             except (OSError, AttributeError, IndexError, ValueError):
                 pass
-            time.sleep(0.01)
-    return own_cpu, time.perf_counter() - start, peak_kib
+            time.sleep(0.002)
+    return own_cpu, time.perf_counter() - start, peak_kib, private
 
 
 def unhex(text):
@@ -250,10 +262,21 @@ def publish_events(root, events_path):
 
 
 def floor_run(events_path, root, *mode):
+    """The floor's wall seconds (as it times itself) and its CPU seconds."""
     restore_previous_tree(root)
     with open(os.path.join(root, "floor.stdout"), "w") as out:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         result = subprocess.run([FLOOR, *mode, events_path], stdout=subprocess.PIPE, stderr=out, check=True)
-    return float(result.stdout.decode().strip().splitlines()[-1])
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return float(result.stdout.decode().strip().splitlines()[-1]), cpu
+
+
+def ratios(tool, floor):
+    """Median and least of tool/floor."""
+    if not floor:
+        return float("nan"), float("nan")
+    return statistics.median(tool) / max(statistics.median(floor), 1e-9), min(tool) / max(min(floor), 1e-9)
 
 
 def measure(group, n, repeats):
@@ -274,20 +297,23 @@ def measure(group, n, repeats):
             publish_floors.append(floor_run(published, root, "--durable"))
     wall, total_cpu, _ = min(runs)
     rewritten = max(r[2] for r in runs)
-    floor = min(floors)
-    publish_floor = min(publish_floors) if publish_floors else float("nan")
-    own_cpu, sampled_wall, peak = sampled_run(root)
+    floor = min(f[0] for f in floors)
+    cpu_ratio = ratios([r[1] for r in runs], [f[1] for f in publish_floors])
+    wall_ratio = ratios([r[0] for r in runs], [f[0] for f in publish_floors])
+    own_cpu, sampled_wall, peak, private = sampled_run(root)
     shutil.rmtree(root)
     return dict(group=group, n=n, wall=wall, own=own_cpu, own_share=own_cpu / max(sampled_wall, 1e-9),
-                total=total_cpu, peak=peak, rewritten=rewritten,
-                children=children / n, commands=commands / n, floor=floor, publish_floor=publish_floor)
+                total=total_cpu, peak=peak, private=private, rewritten=rewritten,
+                children=children / n, commands=commands / n, floor=floor, cpu_ratio=cpu_ratio,
+                wall_ratio=wall_ratio)
 
 
 def print_row(r):
     print(f"{r['group']:<12} {r['n']:>7} {r['wall'] / r['n'] * 1e6:>10.1f} {r['own']:>8.2f} {r['total']:>8.2f} "
-          f"{100 * r['own_share']:>6.1f}% {r['peak']:>7} {r['children']:>8.2f} {r['commands']:>6.2f} "
-          f"{r['publish_floor'] / r['n'] * 1e6:>10.1f} {r['wall'] / max(r['publish_floor'], 1e-9):>6.2f} "
-          f"{r['floor'] / r['n'] * 1e6:>10.1f} {r['wall'] / max(r['floor'], 1e-9):>6.2f} {r['rewritten']:>9}",
+          f"{100 * r['own_share']:>6.1f}% {r['peak']:>7} {r['private']:>7} {r['children']:>8.2f} "
+          f"{r['commands']:>6.2f} {r['cpu_ratio'][0]:>5.2f} ({r['cpu_ratio'][1]:.2f}) "
+          f"{r['wall_ratio'][0]:>5.2f} ({r['wall_ratio'][1]:.2f}) "
+          f"{r['wall'] / max(r['floor'], 1e-9):>6.2f} {r['rewritten']:>9}",
           flush=True)
 
 
@@ -299,21 +325,25 @@ def main():
                         help="sizes for groups that need the shell (their commands cost ms per phone)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
     parser.add_argument("--repeats", type=int, default=5, help="runs per measurement for groups without the shell")
-    parser.add_argument("--start", choices=["previous", "changed", "empty"], default="previous",
-                        help="what the TFTP root holds when a run starts: the previous run's tree, the same "
-                             "with other bytes in every file, or nothing")
+    parser.add_argument("--start", default="previous",
+                        help="what the TFTP root holds when a run starts, one table each (comma-separated): "
+                             "previous (the previous run's tree), changed (the same with other bytes in every "
+                             "file), empty (nothing)")
     args = parser.parse_args()
     global START
-    START = args.start
     build()
-    print(f"machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}; runs start from: {START} tree")
-    print(f"{'group':<12} {'phones':>7} {'us/phone':>10} {'own cpu':>8} {'all cpu':>8} {'own%':>7} "
-          f"{'rss KiB':>7} {'procs/ph':>8} {'sh/ph':>6} {'durable':>10} {'ratio':>6} {'clear 1st':>10} "
-          f"{'ratio':>6} {'rewritten':>9}")
-    for group in args.groups.split(","):
-        sizes = args.sizes if group in NO_SHELL else args.shell_sizes
-        for n in (int(s) for s in sizes.split(",")):
-            print_row(measure(group, n, args.repeats if group in NO_SHELL else 1))
+    print(f"{time.strftime('%Y-%m-%d')}; machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}")
+    for START in args.start.split(","):
+        if START not in ("previous", "changed", "empty"):
+            parser.error(f"--start: no such start {START}")
+        print(f"\nruns start from: {START} tree")
+        print(f"{'group':<12} {'phones':>7} {'us/phone':>10} {'own cpu':>8} {'all cpu':>8} {'own%':>7} "
+              f"{'rss KiB':>7} {'private':>7} {'procs/ph':>8} {'sh/ph':>6} {'cpu/durable':>12} "
+              f"{'wall/durable':>12} {'/clear1st':>9} {'rewritten':>9}")
+        for group in args.groups.split(","):
+            sizes = args.sizes if group in NO_SHELL else args.shell_sizes
+            for n in (int(s) for s in sizes.split(",")):
+                print_row(measure(group, n, args.repeats if group in NO_SHELL else 1))
 
 
 if __name__ == "__main__":

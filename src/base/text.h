@@ -12,7 +12,9 @@ namespace autoprov {
 
 // tolower of the C locale, which the tool runs in, without a library call
 // for every character of every line.
-inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+[[gnu::always_inline]] inline char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive compare of the first `n` characters, where the end of
 // either text counts as a NUL: a keyword shorter than `n` therefore only
@@ -74,11 +76,10 @@ struct Line {
   std::array<std::string_view, kMaxValues> values{};
   std::size_t count = 0;
 
-  template <std::size_t N>
-  Line(const char (&fixed)[N]) : pattern(fixed, N - 1) {}  // NOLINT: a fixed line converts, its length known
-  template <class... Values>
-  Line(std::string_view line_pattern, const Values&... line_values)
-      : pattern(line_pattern), values{std::string_view(line_values)...}, count(sizeof...(Values)) {
+  // The pattern is a literal: its length is known without counting.
+  template <std::size_t N, class... Values>
+  Line(const char (&line_pattern)[N], const Values&... line_values)  // NOLINT: a fixed line converts
+      : pattern(line_pattern, N - 1), values{std::string_view(line_values)...}, count(sizeof...(Values)) {
     static_assert(sizeof...(Values) <= kMaxValues, "a profile line takes at most four values");
   }
 };

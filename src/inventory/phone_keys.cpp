@@ -1,6 +1,5 @@
 #include "inventory/phone_keys.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -38,32 +37,39 @@ constexpr Key kKeys[kKeyCount] = {
 }  // namespace
 
 bool getstring(std::string& field, std::string_view line) {
-  const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return false;
-  std::string_view value = line.substr(equals + 1);
-  if (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
-  const std::size_t n = value.size();
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  const auto* equals = static_cast<const char*>(std::memchr(begin, '=', line.size()));
+  if (!equals) return false;
+  const char* value = equals + 1;
+  if (value < end && std::isspace(static_cast<unsigned char>(*value))) ++value;
+  const std::size_t n = static_cast<std::size_t>(end - value);
   if (n >= 2 && value[n - 2] == '\r')
-    value = value.substr(0, n - 2);
+    end -= 2;
   else if (n >= 1 && value[n - 1] == '\n')
-    value = value.substr(0, n - 1);
-  field.assign(value);
+    end -= 1;
+  field.assign(value, static_cast<std::size_t>(end - value));
   return true;
 }
 
+namespace {
+
+// Whether `line` begins with `key` (spelt in lower case), letter case aside.
+bool begins_with_key(std::string_view line, std::string_view key) {
+  if (line.size() < key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (ascii_lower(line[i]) != key[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 int read_key_line(PhoneRecord& record, std::string_view line) {
-  // The line's first characters lower-cased once; the keys are spelt in
-  // lower case and each is matched as a prefix over its whole length.
-  constexpr std::size_t kLongestKey = 12;
   if (line.empty()) return kNoKey;
-  char start[kLongestKey];
-  const std::size_t length = std::min(line.size(), kLongestKey);
-  for (std::size_t i = 0; i < length; ++i) start[i] = ascii_lower(line[i]);
+  const char first = ascii_lower(line.front());  // a quick look before the whole key
   for (int index = 0; index < kKeyCount; ++index) {
     const Key& key = kKeys[index];
-    if (key.name[0] != start[0] || length < key.name.size() ||
-        std::memcmp(start, key.name.data(), key.name.size()) != 0)
-      continue;
+    if (key.name.front() != first || !begins_with_key(line, key.name)) continue;
     getstring(record.*key.field, line);
     return index;
   }

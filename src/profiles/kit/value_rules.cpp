@@ -6,7 +6,8 @@ namespace autoprov {
 
 namespace {
 
-bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+// Letters and digits of the C locale, which the tool runs in.
+bool is_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool only_chars(std::string_view value, std::string_view extra) {
   for (char c : value)
