@@ -321,6 +321,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1000,10000",
                         help="sizes for groups without the shell")
+    parser.add_argument("--changed-sizes", default="10000",
+                        help="sizes for groups without the shell when every file changes (each run syncs)")
     parser.add_argument("--shell-sizes", default="200",
                         help="sizes for groups that need the shell (their commands cost ms per phone)")
     parser.add_argument("--groups", default=",".join(NO_SHELL + SHELL + ["mix"]))
@@ -341,7 +343,8 @@ def main():
               f"{'rss KiB':>7} {'private':>7} {'procs/ph':>8} {'sh/ph':>6} {'cpu/durable':>12} "
               f"{'wall/durable':>12} {'/clear1st':>9} {'rewritten':>9}")
         for group in args.groups.split(","):
-            sizes = args.sizes if group in NO_SHELL else args.shell_sizes
+            sizes = args.sizes if START != "changed" else args.changed_sizes
+            sizes = sizes if group in NO_SHELL else args.shell_sizes
             for n in (int(s) for s in sizes.split(",")):
                 print_row(measure(group, n, args.repeats if group in NO_SHELL else 1))
 

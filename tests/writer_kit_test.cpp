@@ -40,9 +40,9 @@ TEST(ValueRules, ModelDirectories) {
 }
 
 TEST(ValueRules, XmlEscaping) {
-  EXPECT_EQ(xml_text("a&b<c>\"d'e"), "a&amp;b&lt;c&gt;\"d'e");
-  EXPECT_EQ(xml_attr("a&b<c>\"d'e"), "a&amp;b&lt;c&gt;&quot;d'e");
-  EXPECT_EQ(xml_text("plain 201"), "plain 201");
+  EXPECT_EQ(xml_text("a&b<c>\"d'e").str(), "a&amp;b&lt;c&gt;\"d'e");
+  EXPECT_EQ(xml_attr("a&b<c>\"d'e").str(), "a&amp;b&lt;c&gt;&quot;d'e");
+  EXPECT_EQ(xml_text("plain 201").str(), "plain 201");
 }
 
 class TemporaryScript : public ::testing::Test {

@@ -136,7 +136,10 @@ bool Publisher::draft(const std::string& final, Draft& draft) {
 }
 
 FileWrite Publisher::enqueue(Draft& draft, const std::string& reported) {
-  if (batch_.empty()) batch_opened_ = std::chrono::steady_clock::now();
+  if (batch_.empty()) {
+    batch_opened_ = std::chrono::steady_clock::now();
+    batch_.reserve(kBatchDrafts);  // once, never grown by doubling
+  }
   batch_.push_back({draft.number, phone_, draft.final, reported == draft.final ? std::string() : reported});
   keep(draft.final);
   draft.release();

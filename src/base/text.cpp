@@ -78,8 +78,10 @@ char* put_filled(char* at, const Line& line) {
   const char* const end = rest + line.pattern.size();
   for (std::size_t next = 0; next < line.count; ++next) {
     const char* mark = rest;
-    while (mark + 1 < end && !(mark[0] == '%' && mark[1] == 's')) ++mark;
-    if (mark + 1 >= end) break;
+    while ((mark = static_cast<const char*>(std::memchr(mark, '%', static_cast<std::size_t>(end - mark)))) &&
+           mark + 1 < end && mark[1] != 's')
+      ++mark;
+    if (!mark || mark + 1 >= end) break;
     at = put(at, rest, static_cast<std::size_t>(mark - rest));
     at = put(at, line.values[next].data(), line.values[next].size());
     rest = mark + 2;

@@ -36,13 +36,20 @@ constexpr Key kKeys[kKeyCount] = {
 
 }  // namespace
 
+namespace {
+
+// isspace() of the C locale, without a library call for every line.
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 bool getstring(std::string& field, std::string_view line) {
   const char* begin = line.data();
   const char* end = begin + line.size();
   const auto* equals = static_cast<const char*>(std::memchr(begin, '=', line.size()));
   if (!equals) return false;
   const char* value = equals + 1;
-  if (value < end && std::isspace(static_cast<unsigned char>(*value))) ++value;
+  if (value < end && is_blank(*value)) ++value;
   const std::size_t n = static_cast<std::size_t>(end - value);
   if (n >= 2 && value[n - 2] == '\r')
     end -= 2;

@@ -35,27 +35,6 @@ bool needs_escape(std::string_view value, bool quote) {
   return false;
 }
 
-std::string escape_xml(std::string_view value, bool quote) {
-  if (!needs_escape(value, quote)) return std::string(value);
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"':
-        if (quote) {
-          out += "&quot;";
-          break;
-        }
-        [[fallthrough]];
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string mac_refusal(const PhoneRecord& phone, std::string_view in_path) {
@@ -78,8 +57,25 @@ std::string model_dir_refusal(const PhoneRecord& phone) {
          "' cannot name a model directory, phone skipped.";
 }
 
-std::string xml_text(std::string_view value) { return escape_xml(value, false); }
-
-std::string xml_attr(std::string_view value) { return escape_xml(value, true); }
+XmlValue::XmlValue(std::string_view value, bool quote) : text_(value) {
+  if (!needs_escape(value, quote)) return;
+  std::string& out = escaped_;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"':
+        if (quote) {
+          out += "&quot;";
+          break;
+        }
+        [[fallthrough]];
+      default: out += c;
+    }
+  }
+  text_ = escaped_;
+}
 
 }  // namespace autoprov

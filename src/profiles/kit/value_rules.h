@@ -27,10 +27,26 @@ bool model_dir_is_acceptable(std::string_view phonetype);
 // The line that says so, naming the phone by its extension.
 std::string model_dir_refusal(const PhoneRecord& phone);
 
+// A value as XML writes it. Most values need no entity: then it is the
+// value itself, and nothing is copied. It lives as long as the value it
+// was made from, and is read where it is made (it cannot be moved).
+class XmlValue {
+ public:
+  XmlValue(std::string_view value, bool in_attribute);
+  XmlValue(const XmlValue&) = delete;
+  XmlValue& operator=(const XmlValue&) = delete;
+  operator std::string_view() const { return text_; }  // NOLINT(google-explicit-constructor): reads as the value
+  std::string str() const { return std::string(text_); }
+
+ private:
+  std::string escaped_;
+  std::string_view text_;
+};
+
 // XML element text: '&', '<' and '>' become entities, so the phone's parser
 // reads back exactly the value.
-std::string xml_text(std::string_view value);
+inline XmlValue xml_text(std::string_view value) { return XmlValue(value, false); }
 // XML attribute value in double quotes: as xml_text, and '"' as well.
-std::string xml_attr(std::string_view value);
+inline XmlValue xml_attr(std::string_view value) { return XmlValue(value, true); }
 
 }  // namespace autoprov

@@ -13,7 +13,7 @@ ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
 // The phone's own spellings stay: two blanks before EnableAccount,
 // DaylightSaveingFlag, and a blank before the second "/>".
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string ip = xml_attr(context.pbx.IP);
+  const XmlValue ip = xml_attr(context.pbx.IP);
   return write_profile(
       context, plan,
       render({

@@ -14,8 +14,8 @@ ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
 // cfg<mac>.xml: the phone's first account, server and time zone as
 // numbered P-parameters.
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
-  const std::string exten = xml_text(phone.l1exten);
-  const std::string ip = xml_text(context.pbx.IP);
+  const XmlValue exten = xml_text(phone.l1exten);
+  const XmlValue ip = xml_text(context.pbx.IP);
   return write_profile(context, plan,
                        render({
                            R"(<?xml version="1.0" encoding="UTF-8" ?>)",

@@ -56,7 +56,8 @@ sed -i "s#$ITEM_LABEL#        $TGT_LABEL#g" @DRAFT@
 // sed replacement ('#' is its delimiter), then safe inside single quotes.
 std::string tgt_value(std::string_view value) {
   std::string out;
-  for (char c : xml_text(value)) {
+  const XmlValue xml = xml_text(value);
+  for (char c : std::string_view(xml)) {
     if (c == '\\' || c == '&' || c == '#') out += '\\';
     if (c == '\'')
       out += "'\\''";
