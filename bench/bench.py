@@ -308,6 +308,16 @@ def measure(group, n, repeats):
                 wall_ratio=wall_ratio)
 
 
+def print_memory_row(group, n):
+    root = stage(group, n)
+    subprocess.run(tool_command(root), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    keep_final_tree(root)
+    own_cpu, sampled_wall, peak, private = sampled_run(root)
+    shutil.rmtree(root)
+    print(f"{group:<12} {n:>7} {sampled_wall / n * 1e6:>10.1f} {own_cpu:>8.2f} {'':>8} {'':>7} {peak:>7} {private:>7} "
+          f"(memory alone)", flush=True)
+
+
 def print_row(r):
     print(f"{r['group']:<12} {r['n']:>7} {r['wall'] / r['n'] * 1e6:>10.1f} {r['own']:>8.2f} {r['total']:>8.2f} "
           f"{100 * r['own_share']:>6.1f}% {r['peak']:>7} {r['private']:>7} {r['children']:>8.2f} "
@@ -321,6 +331,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1000,10000",
                         help="sizes for groups without the shell")
+    parser.add_argument("--memory-sizes", default="",
+                        help="sizes for groups without the shell measured for memory alone (no floors, one run), "
+                             "when runs start from the previous tree")
+    parser.add_argument("--changed-repeats", type=int, default=3, help="runs per measurement when every file changes")
     parser.add_argument("--changed-sizes", default="10000",
                         help="sizes for groups without the shell when every file changes (each run syncs)")
     parser.add_argument("--shell-sizes", default="200",
@@ -345,8 +359,12 @@ def main():
         for group in args.groups.split(","):
             sizes = args.sizes if START != "changed" else args.changed_sizes
             sizes = sizes if group in NO_SHELL else args.shell_sizes
+            repeats = args.repeats if START != "changed" else args.changed_repeats
             for n in (int(s) for s in sizes.split(",")):
-                print_row(measure(group, n, args.repeats if group in NO_SHELL else 1))
+                print_row(measure(group, n, repeats if group in NO_SHELL else 1))
+            if START == "previous" and group in NO_SHELL:
+                for n in (int(s) for s in args.memory_sizes.split(",") if s):
+                    print_memory_row(group, n)
 
 
 if __name__ == "__main__":
