@@ -41,6 +41,7 @@ from gen_phones import NO_SHELL, SHELL, phone_list  # noqa: E402
 WORK = os.path.join(TOP, "build", "bench")
 TOOL = os.path.join(TOP, "build", "size", "src", "autoprov")
 FLOOR = os.path.join(WORK, "floor")
+PEAK = os.path.join(WORK, "peak")
 CLOCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -50,6 +51,7 @@ def build():
                    stdout=subprocess.DEVNULL)
     os.makedirs(WORK, exist_ok=True)
     subprocess.run(["cc", "-O2", "-o", FLOOR, os.path.join(HERE, "floor.c")], check=True)
+    subprocess.run(["cc", "-O2", "-static", "-o", PEAK, os.path.join(HERE, "peak.c")], check=True)
 
 
 def stage(group, n):
@@ -142,24 +144,35 @@ def private_kib(pid):
 
 def sampled_run(root):
     """The tool's own CPU seconds (its children excluded), the wall seconds of
-    that run, its peak RSS and its most private memory in KiB, read from /proc
-    while it runs; a separate run, since the sampling costs time."""
+    that run, its peak RSS (exact, from wait4) and its most private memory in
+    KiB (sampled from /proc while it runs); a separate run, since the sampling
+    costs time."""
     restore_previous_tree(root)
     own_cpu, peak_kib, private = 0.0, 0, 0
     start = time.perf_counter()
     with open(os.path.join(root, "stdout"), "w") as out:
-        proc = subprocess.Popen(tool_command(root), stdout=out, stderr=subprocess.STDOUT)
+        peak_out = os.path.join(root, "peak")
+        with open(peak_out, "w") as peak_file:
+            proc = subprocess.Popen([PEAK, *tool_command(root)], stdout=out, stderr=peak_file)
+        tool_pid = None
         while proc.poll() is None:
+            if tool_pid is None:
+                try:
+                    with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+                        tool_pid = int(f.read().split()[0])
+                except (OSError, IndexError, ValueError):
+                    time.sleep(0.0005)
+                    continue
             try:
-                with open(f"/proc/{proc.pid}/stat") as f:
+                with open(f"/proc/{tool_pid}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
                 own_cpu = (int(fields[11]) + int(fields[12])) / CLOCK
-                with open(f"/proc/{proc.pid}/status") as f:
-                    peak_kib = max(peak_kib, int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1)))
-                private = max(private, private_kib(proc.pid))
+                private = max(private, private_kib(tool_pid))
             except (OSError, AttributeError, IndexError, ValueError):
                 pass
             time.sleep(0.002)
+    with open(peak_out) as f:
+        peak_kib = int(re.search(r"^peak (\d+)$", f.read(), re.M).group(1))
     return own_cpu, time.perf_counter() - start, peak_kib, private
 
 
