@@ -142,12 +142,13 @@ def private_kib(pid):
     return sum(int(m) for m in re.findall(r"^Private_(?:Clean|Dirty):\s+(\d+)", text, re.M))
 
 
-def sampled_run(root):
+def sampled_run(root, restore=True):
     """The tool's own CPU seconds (its children excluded), the wall seconds of
     that run, its peak RSS (exact, from wait4) and its most private memory in
     KiB (sampled from /proc while it runs); a separate run, since the sampling
     costs time."""
-    restore_previous_tree(root)
+    if restore:
+        restore_previous_tree(root)
     own_cpu, peak_kib, private = 0.0, 0, 0
     start = time.perf_counter()
     with open(os.path.join(root, "stdout"), "w") as out:
@@ -322,10 +323,12 @@ def measure(group, n, repeats):
 
 
 def print_memory_row(group, n):
+    """The second of two runs on a fresh stage: it starts from the tree the
+    first left, as a re-run on the PBX does (without copying it aside)."""
     root = stage(group, n)
     subprocess.run(tool_command(root), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    keep_final_tree(root)
-    own_cpu, sampled_wall, peak, private = sampled_run(root)
+    os.sync()
+    own_cpu, sampled_wall, peak, private = sampled_run(root, restore=False)
     shutil.rmtree(root)
     print(f"{group:<12} {n:>7} {sampled_wall / n * 1e6:>10.1f} {own_cpu:>8.2f} {'':>8} {'':>7} {peak:>7} {private:>7} "
           f"(memory alone)", flush=True)
