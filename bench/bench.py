@@ -89,12 +89,18 @@ def keep_final_tree(root):
 
 
 START = "previous"  # "empty", or "changed": what the TFTP root holds when a run starts
+# The previous run's tree is in place as written out: a run that changed
+# nothing (an unchanged rerun, the durable floor over it) needs no restore.
+FINAL_IN_PLACE = False
 
 
 def restore_previous_tree(root):
     """Every run starts as a re-run on the PBX would: the previous run's tree in
     place (or, with --start empty, nothing), written out to disk so that its
     write-back does not fall into the measured run."""
+    global FINAL_IN_PLACE
+    if START == "previous" and FINAL_IN_PLACE:
+        return
     shutil.rmtree(tftp(root))
     if START == "empty":
         os.makedirs(tftp(root))
@@ -105,6 +111,7 @@ def restore_previous_tree(root):
             with open(path, "ab") as f:
                 f.write(b"x")
     os.sync()
+    FINAL_IN_PLACE = START == "previous"
 
 
 def tree_files(top):
@@ -295,6 +302,8 @@ def ratios(tool, floor):
 
 def measure(group, n, repeats):
     """File-system timings are noisy: wall times are the best of `repeats` runs."""
+    global FINAL_IN_PLACE
+    FINAL_IN_PLACE = False
     root = stage(group, n)
     subprocess.run(tool_command(root), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     keep_final_tree(root)
@@ -306,9 +315,11 @@ def measure(group, n, repeats):
     runs, floors, publish_floors = [], [], []
     for _ in range(repeats):
         runs.append(timed_run(root))
-        floors.append(floor_run(events, root))
+        FINAL_IN_PLACE = FINAL_IN_PLACE and runs[-1][2] == 0
         if group in NO_SHELL or group == "mix-no-shell":
             publish_floors.append(floor_run(published, root, "--durable"))
+        floors.append(floor_run(events, root))
+        FINAL_IN_PLACE = False  # the clear-first floor rewrote everything
     wall, total_cpu, _ = min(runs)
     rewritten = max(r[2] for r in runs)
     floor = min(f[0] for f in floors)

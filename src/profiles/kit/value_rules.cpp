@@ -57,8 +57,8 @@ std::string model_dir_refusal(const PhoneRecord& phone) {
          "' cannot name a model directory, phone skipped.";
 }
 
-XmlValue::XmlValue(std::string_view value, bool quote) : text_(value) {
-  if (!needs_escape(value, quote)) return;
+XmlValue::XmlValue(std::string_view value, bool in_attribute) : text_(value) {
+  if (!needs_escape(value, in_attribute)) return;
   std::string& out = escaped_;
   out.reserve(value.size());
   for (char c : value) {
@@ -67,7 +67,7 @@ XmlValue::XmlValue(std::string_view value, bool quote) : text_(value) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"':
-        if (quote) {
+        if (in_attribute) {
           out += "&quot;";
           break;
         }
