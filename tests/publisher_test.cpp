@@ -193,7 +193,7 @@ TEST(PlannedSet, FindsEveryNameItHolds) {
   for (std::size_t i = 0; i < count; ++i) set.add("cfg" + std::to_string(i) + ".xml");
   for (bool sealed : {false, true}) {
     if (sealed) set.seal();
-    for (std::size_t i = 0; i < count; i += 97) EXPECT_TRUE(set.contains("cfg" + std::to_string(i) + ".xml")) << i;
+    for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(set.contains("cfg" + std::to_string(i) + ".xml")) << i;
     EXPECT_TRUE(set.contains("cfg" + std::to_string(count - 1) + ".xml"));
     EXPECT_FALSE(set.contains("cfg" + std::to_string(count) + ".xml"));
     EXPECT_FALSE(set.contains(""));

@@ -8,24 +8,32 @@
 
 namespace autoprov {
 
-// The names a run plans, kept as 64-bit hashes: 8 bytes a name however long
-// it is. They fill fixed chunks, each sorted once it is full, so memory
-// grows in steps of one chunk and never holds a copy of itself while it
-// grows. (Two names of one hash would keep a stale file; with 2^64 values
-// that does not happen.)
+// The names a run plans, kept as 56-bit hashes: about 6 bytes a name however
+// long it is. New names fill one chunk of whole hashes; once full it is
+// sorted and packed: the first byte of each hash becomes the index of where
+// its bucket starts, the next six are stored. So memory grows in steps of one
+// chunk, never holds a copy of itself while it grows, and a lookup searches
+// a bucket of about 16 hashes in each chunk. (Two names of one hash would
+// keep a stale file; at 100,000 names against as many stale ones the chance
+// is about one in ten million.)
 class PlannedSet {
  public:
-  static constexpr std::size_t kChunk = 4096;  // names a chunk: 32 KB
+  static constexpr std::size_t kChunk = 4096;  // names a chunk: 25 KB packed
+  struct Packed;
+
+  PlannedSet();
+  ~PlannedSet();
 
   void add(std::string_view name);
   bool contains(std::string_view name) const;
-  // The last chunk sorted too: called once nothing more is added, before
+  // The filling chunk sorted too: called once nothing more is added, before
   // many lookups.
   void seal();
 
  private:
-  std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
-  std::size_t size_ = 0;
+  std::vector<std::unique_ptr<Packed>> packed_;
+  std::unique_ptr<std::uint64_t[]> filling_;
+  std::size_t filled_ = 0;
   bool sealed_ = false;
 };
 
