@@ -197,5 +197,46 @@ TEST_F(Dispatch, MacThatCannotNameThePhonesOwnFileIsRefused) {
   }
 }
 
+// A run plans every phone in one plan: what one phone's family named (a
+// second file, a shared file, a model directory, a template read, a
+// refusal) never reaches the next phone's plan.
+TEST_F(Dispatch, OnePlanForAllPhonesPlansEachAsAlone) {
+  std::vector<PhoneRecord> phones;
+  for (const testing::Family& family : testing::kEveryFamily) {
+    PhoneRecord p = phone(family.manufacturer);
+    p.phonetype = family.phonetype;
+    phones.push_back(p);
+  }
+  PhoneRecord off = phone("yealink");
+  off.en_provision = "no";
+  PhoneRecord unsupported = phone("Lava telecom");
+  unsupported.phonetype = "LV-9";
+  PhoneRecord bad_model = phone("mocet");
+  bad_model.phonetype = "../x";
+  for (const PhoneRecord& p : {off, phone("D-Link"), phone("yealink", "x;y"), unsupported, bad_model})
+    phones.push_back(p);
+  const std::size_t count = phones.size();
+  for (std::size_t i = 0; i < count; ++i) phones.push_back(phones[count - 1 - i]);
+
+  PhonePlan reused;
+  for (const PhoneRecord& p : phones) {
+    plan_phone(p, reused);
+    const PhonePlan alone = plan_phone(p);
+    const std::string who = p.manufacturer + " " + p.phonetype + " " + p.phonemac;
+    EXPECT_EQ(reused.family, alone.family) << who;
+    EXPECT_EQ(reused.switched_off, alone.switched_off) << who;
+    EXPECT_EQ(reused.refusal, alone.refusal) << who;
+    EXPECT_STREQ(reused.refused_key, alone.refused_key) << who;
+    EXPECT_EQ(reused.profile.files, alone.profile.files) << who;
+    EXPECT_EQ(reused.profile.shared, alone.profile.shared) << who;
+    EXPECT_EQ(reused.profile.reported, alone.profile.reported) << who;
+    EXPECT_EQ(reused.profile.model_directory, alone.profile.model_directory) << who;
+    EXPECT_EQ(reused.profile.reads, alone.profile.reads) << who;
+    EXPECT_EQ(reused.profile.refusal, alone.profile.refusal) << who;
+    EXPECT_EQ(reused.profile.mac, alone.profile.mac) << who;
+    EXPECT_EQ(reused.profile.model, alone.profile.model) << who;
+  }
+}
+
 }  // namespace
 }  // namespace autoprov

@@ -18,32 +18,46 @@ std::string unknown_manufacturer_line(const std::string& manufacturer) {
 
 bool provisioning_off(const PhoneRecord& phone) { return equals_ci_over(phone.en_provision, "no", 2); }
 
-PhonePlan plan_phone(const PhoneRecord& phone) {
-  PhonePlan plan;
+void plan_phone(const PhoneRecord& phone, PhonePlan& plan) {
+  plan.family = nullptr;
+  plan.switched_off = false;
+  plan.refusal.clear();
+  plan.refused_key = "manufacturer";
   const Maker* maker = find_maker(phone.manufacturer);
   if (!maker) {
+    plan.profile.clear();
     plan.refusal = unknown_manufacturer_line(phone.manufacturer);
-    return plan;
+    return;
   }
   std::string_view model;
   const Family& family = maker->families.of(phone.phonetype, &model);
   plan.family = &family;
   plan.switched_off = provisioning_off(phone);
-  if (plan.switched_off) return plan;
-  plan.refusal = mac_refusal(phone, mac_part(family.mac, phone.phonemac));
-  plan.refused_key = "phonemac";
-  if (!plan.refusal.empty()) return plan;
-  const std::string mac = mac_in_files(family.mac, phone.phonemac);
-  plan.profile = family.plan(phone, mac, model);
-  plan.profile.mac = mac;
-  plan.profile.model = model;
+  if (!plan.switched_off) plan.refusal = mac_refusal(phone, mac_part(family.mac, phone.phonemac));
+  if (plan.switched_off || !plan.refusal.empty()) {
+    plan.profile.clear();
+    plan.refused_key = "phonemac";
+    return;
+  }
+  plan.profile.start(mac_in_files(family.mac, phone.phonemac), model);
+  family.plan(phone, plan.profile);
   plan.refusal = plan.profile.refusal;
   plan.refused_key = "phonetype";
+}
+
+PhonePlan plan_phone(const PhoneRecord& phone) {
+  PhonePlan plan;
+  plan_phone(phone, plan);
   return plan;
 }
 
 int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhoneFate* fate) {
-  const PhonePlan plan = plan_phone(phone);
+  PhonePlan plan;
+  return auto_phone_config(phone, context, plan, fate);
+}
+
+int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhonePlan& plan, PhoneFate* fate) {
+  plan_phone(phone, plan);
   const bool writes = plan.family && !plan.switched_off && plan.refusal.empty();
   if (!plan.refusal.empty()) context.console.line(plan.refusal);
   const int result = writes ? plan.family->write(phone, plan.profile, context) : 0;

@@ -27,6 +27,9 @@ struct PhonePlan {
 };
 
 PhonePlan plan_phone(const PhoneRecord& phone);
+// The same into `plan`: a run plans every phone in one, so that its strings
+// keep their memory.
+void plan_phone(const PhoneRecord& phone, PhonePlan& plan);
 
 // What became of one phone.
 enum class PhoneFate { provisioned, switched_off, refused, failed };
@@ -34,6 +37,7 @@ enum class PhoneFate { provisioned, switched_off, refused, failed };
 // Provisions one phone as its plan says. Returns the writer's result: 0,
 // or -1 when a profile cannot be created; 0 for a phone that gets nothing.
 int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhoneFate* fate = nullptr);
+int auto_phone_config(const PhoneRecord& phone, WriterContext& context, PhonePlan& plan, PhoneFate* fate);
 
 // Removes the temporary scripts a killed run left under /etc.
 void remove_leftover_scripts(const Paths& paths);

@@ -191,7 +191,7 @@ class PhonePass {
     if (handled_ == 0) prepare_tftp_root(paths_);
     publisher_.set_phone(++handled_);
     PhoneFate fate = PhoneFate::provisioned;
-    if (auto_phone_config(section.record, context_, &fate) != 0) {
+    if (auto_phone_config(section.record, context_, plan_, &fate) != 0) {
       any_failed_ = true;
       failed_in_batch_.push_back(handled_);
     }
@@ -212,6 +212,7 @@ class PhonePass {
   Publisher publisher_;
   WriterContext context_;
   Progress progress_;
+  PhonePlan plan_;  // one for all phones, so that its strings keep their memory
   std::size_t handled_ = 0;
   bool any_failed_ = false;
   std::vector<std::size_t> failed_in_batch_;  // phones of the open batch already counted as failed

@@ -56,15 +56,12 @@ std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
          network_lines(fixed, phone);
 }
 
-ProfilePlan fanvil_plan(const PhoneRecord&, const std::string& mac, std::string_view) {
-  return writes({mac + ".conf"});
-}
+void fanvil_plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac, ".conf"}); }
 
 // The house brand reports the name without ".conf".
-ProfilePlan house_plan(const PhoneRecord& phone, const std::string& mac, std::string_view model) {
-  ProfilePlan plan = fanvil_plan(phone, mac, model);
-  plan.reported = mac;
-  return plan;
+void house_plan(const PhoneRecord& phone, ProfilePlan& plan) {
+  fanvil_plan(phone, plan);
+  plan.reported = plan.mac;
 }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {

@@ -83,7 +83,7 @@ int write_voip_config(const PhoneRecord& phone, const ProfilePlan& plan, WriterC
 }
 
 // The profile under the bare MAC, and its copy that Q57/Q59 phones fetch.
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac, mac + ".cfg"}); }
+void plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac}, {plan.mac, ".cfg"}); }
 
 int write_house_zone_table(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   return write_voip_config(phone, plan, context, TimeZone::house_zone_table);

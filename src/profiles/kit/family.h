@@ -28,9 +28,10 @@ struct Family {
   const char* name;    // as --check names it
   MacForm mac;         // how its files carry the MAC
   const char* script;  // its temporary script under /etc, or null
-  // Its files for a phone, named below the TFTP root; `mac` as its files
-  // carry it, `model` the model its maker's table matched ("" if none).
-  ProfilePlan (*plan)(const PhoneRecord& phone, const std::string& mac, std::string_view model);
+  // Names its files for a phone below the TFTP root, or refuses the phone;
+  // the plan comes started with the MAC as its files carry it and the model
+  // its maker's table matched ("" if none).
+  void (*plan)(const PhoneRecord& phone, ProfilePlan& plan);
   // Renders and publishes the plan's files, runs its script; 0, or -1 when
   // the phone gets no new profile.
   int (*write)(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context);

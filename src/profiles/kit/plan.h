@@ -1,8 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace autoprov {
@@ -11,7 +11,8 @@ namespace autoprov {
 // written: the files it writes, named below the TFTP root as the phones
 // ask for them, the PBX files its script reads, or the line a run prints
 // when the family refuses the phone. The writer takes its names from here
-// and nowhere else.
+// and nowhere else. A run plans every phone in one plan, so that its names
+// keep their memory from one phone to the next.
 struct ProfilePlan {
   std::vector<std::string> files;  // the phone's own profile first
   // Files every phone of the family writes alike (the 79xx dial plan): the
@@ -26,23 +27,19 @@ struct ProfilePlan {
   std::string_view model;  // the model its maker's table matched
 
   const std::string& reported_name() const { return reported.empty() ? files[0] : reported; }
+
+  // Nothing planned yet for a phone of this MAC and model; the family then
+  // names its files or refuses the phone.
+  void start(std::string_view phone_mac, std::string_view phone_model);
+  // The phone's files, each name joined from its parts.
+  void writes(std::initializer_list<std::string_view> name);
+  void writes(std::initializer_list<std::string_view> name, std::initializer_list<std::string_view> second);
+  void refuses(std::string_view line);
+  // Nothing at all: a phone its family does not plan.
+  void clear();
 };
 
-inline ProfilePlan writes(std::vector<std::string> files) {
-  ProfilePlan plan;
-  plan.files = std::move(files);
-  return plan;
-}
-inline ProfilePlan writes(std::string file) {
-  ProfilePlan plan;
-  plan.files.push_back(std::move(file));
-  return plan;
-}
-
-inline ProfilePlan refuses(std::string line) {
-  ProfilePlan plan;
-  plan.refusal = std::move(line);
-  return plan;
-}
+// `out` becomes the parts joined, in the memory it has.
+void assign_joined(std::string& out, std::initializer_list<std::string_view> parts);
 
 }  // namespace autoprov

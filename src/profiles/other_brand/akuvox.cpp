@@ -30,7 +30,7 @@ std::string account_enable_line() { return render({"Config.Account1.General.Enab
 
 namespace {
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".cfg"}); }
+void plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac, ".cfg"}); }
 
 // <MAC>.cfg, the MAC upper-cased; the file ends with the NTP server line and
 // no empty line after it.

@@ -193,10 +193,9 @@ constexpr char kDeviceFile[] = R"XML(<device>
 
 // The device file carries the whole phonemac, never cut; the dial plan is
 // one file for every 79xx phone.
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
-  ProfilePlan plan = writes({"SEP" + mac + ".cnf.xml"});
-  plan.shared = {kDialPlanName};
-  return plan;
+void plan(const PhoneRecord&, ProfilePlan& plan) {
+  plan.writes({"SEP", plan.mac, ".cnf.xml"});
+  plan.shared.emplace_back(kDialPlanName);
 }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {

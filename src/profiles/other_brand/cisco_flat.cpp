@@ -59,11 +59,10 @@ constexpr char kProfile[] = R"XML(<flat-profile>
 )XML";
 
 // Cisco/<model>/<phonemac>.cfg, the MAC exactly as stored.
-ProfilePlan plan(const PhoneRecord& phone, const std::string& mac, std::string_view) {
-  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone));
-  ProfilePlan plan = writes({"Cisco/" + phone.phonetype + "/" + mac + ".cfg"});
-  plan.model_directory = "Cisco/" + phone.phonetype;
-  return plan;
+void plan(const PhoneRecord& phone, ProfilePlan& plan) {
+  if (!model_dir_is_acceptable(phone.phonetype)) return plan.refuses(model_dir_refusal(phone));
+  plan.writes({"Cisco/", phone.phonetype, "/", plan.mac, ".cfg"});
+  assign_joined(plan.model_directory, {"Cisco/", phone.phonetype});
 }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {

@@ -7,7 +7,7 @@ namespace autoprov {
 
 namespace {
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".xml"}); }
+void plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac, ".xml"}); }
 
 // <mac>.xml for Escene and Qtech phones; every setting is an attribute.
 // The phone's own spellings stay: two blanks before EnableAccount,

@@ -7,9 +7,7 @@ namespace autoprov {
 
 namespace {
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
-  return writes({"cfg" + mac + ".xml"});
-}
+void plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({"cfg", plan.mac, ".xml"}); }
 
 // cfg<mac>.xml: the phone's first account, server and time zone as
 // numbered P-parameters.

@@ -41,9 +41,7 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </hl_provision>
 )XML";
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) {
-  return writes({"cfg" + mac + ".xml"});
-}
+void plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({"cfg", plan.mac, ".xml"}); }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   return write_profile(context, plan,

@@ -81,7 +81,7 @@ std::string shell_word(std::string_view name) {
 }
 
 // SNR models: <mac>.conf of account lines.
-ProfilePlan snr_plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".conf"}); }
+void snr_plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac, ".conf"}); }
 
 int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
   return write_profile(context, plan, account_enable_line() + config_account_block(phone, context.pbx));
@@ -89,10 +89,10 @@ int write_snr(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& 
 
 // LV models: cfg<mac>.xml, the PBX's template for the model patched with
 // this phone's account.
-ProfilePlan lv_plan(const PhoneRecord&, const std::string& mac, std::string_view model) {
-  ProfilePlan plan = writes({"cfg" + mac + ".xml"});
-  plan.reads = {"autoPro_cfg/lava/" + std::string(model)};
-  return plan;
+void lv_plan(const PhoneRecord&, ProfilePlan& plan) {
+  plan.writes({"cfg", plan.mac, ".xml"});
+  plan.reads.emplace_back();
+  assign_joined(plan.reads.back(), {"autoPro_cfg/lava/", plan.model});
 }
 
 int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {
@@ -124,8 +124,8 @@ int write_lv(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& c
 }
 
 // A model the PBX has no Lava telecom profile for.
-ProfilePlan unsupported_plan(const PhoneRecord&, const std::string&, std::string_view) {
-  return refuses("Sorry,the phone type you selected is not supported!");
+void unsupported_plan(const PhoneRecord&, ProfilePlan& plan) {
+  plan.refuses("Sorry,the phone type you selected is not supported!");
 }
 
 }  // namespace

@@ -36,11 +36,10 @@ constexpr char kProfile[] = R"XML(<?xml version="1.0" encoding="utf-8" standalon
 )XML";
 
 // MOCET/<model>/<mac>.xml, one directory per model.
-ProfilePlan plan(const PhoneRecord& phone, const std::string& mac, std::string_view) {
-  if (!model_dir_is_acceptable(phone.phonetype)) return refuses(model_dir_refusal(phone));
-  ProfilePlan plan = writes({"MOCET/" + phone.phonetype + "/" + mac + ".xml"});
-  plan.model_directory = "MOCET/" + phone.phonetype;
-  return plan;
+void plan(const PhoneRecord& phone, ProfilePlan& plan) {
+  if (!model_dir_is_acceptable(phone.phonetype)) return plan.refuses(model_dir_refusal(phone));
+  plan.writes({"MOCET/", phone.phonetype, "/", plan.mac, ".xml"});
+  assign_joined(plan.model_directory, {"MOCET/", phone.phonetype});
 }
 
 int write(const PhoneRecord& phone, const ProfilePlan& plan, WriterContext& context) {

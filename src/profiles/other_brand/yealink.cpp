@@ -8,7 +8,7 @@ namespace autoprov {
 
 namespace {
 
-ProfilePlan plan(const PhoneRecord&, const std::string& mac, std::string_view) { return writes({mac + ".cfg"}); }
+void plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac, ".cfg"}); }
 
 // <mac>.cfg: key = value lines for account 1 and the time server. The phone
 // insists on no blank before the password's '='; the time zone is fixed.
