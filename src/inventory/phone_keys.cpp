@@ -62,8 +62,10 @@ bool getstring(std::string& field, std::string_view line) {
 namespace {
 
 // Whether `line` begins with `key` (spelt in lower case), letter case aside.
+// Lists mostly spell their keys in lower case: one comparison of bytes.
 bool begins_with_key(std::string_view line, std::string_view key) {
   if (line.size() < key.size()) return false;
+  if (std::memcmp(line.data(), key.data(), key.size()) == 0) return true;
   for (std::size_t i = 0; i < key.size(); ++i)
     if (ascii_lower(line[i]) != key[i]) return false;
   return true;
