@@ -149,6 +149,23 @@ def private_kib(pid):
     return sum(int(m) for m in re.findall(r"^Private_(?:Clean|Dirty):\s+(\d+)", text, re.M))
 
 
+def mapped_files():
+    """The tool and the shared libraries it maps."""
+    listing = subprocess.run(["ldd", TOOL], capture_output=True, text=True, check=False).stdout
+    return [TOOL] + re.findall(r"(/\S+) \(0x", listing)
+
+
+def warm_page_cache():
+    """Reads the tool and its libraries whole, so that the page cache holds
+    every page of them. A fault maps the cached pages around it (fault-around),
+    so the shared part of the resident memory depends on what the cache held;
+    with everything cached it varies less."""
+    for path in mapped_files():
+        with open(path, "rb") as f:
+            while f.read(1 << 20):
+                pass
+
+
 def sampled_run(root, restore=True):
     """The tool's own CPU seconds (its children excluded), the wall seconds of
     that run, its peak RSS (exact, from wait4) and its most private memory in
@@ -157,6 +174,7 @@ def sampled_run(root, restore=True):
     if restore:
         restore_previous_tree(root)
     own_cpu, peak_kib, private = 0.0, 0, 0
+    warm_page_cache()
     start = time.perf_counter()
     with open(os.path.join(root, "stdout"), "w") as out:
         peak_out = os.path.join(root, "peak")
@@ -182,6 +200,18 @@ def sampled_run(root, restore=True):
     with open(peak_out) as f:
         peak_kib = int(re.search(r"^peak (\d+)$", f.read(), re.M).group(1))
     return own_cpu, time.perf_counter() - start, peak_kib, private
+
+
+MEMORY_RUNS = 5
+
+
+def memory_runs(root, restore=True):
+    """The medians of sampled runs: the peak of runs over one and the same
+    tree varies by up to 200 KiB (the kernel's resident-memory counters are
+    kept per CPU and read without summing, and the shared pages a run maps
+    vary with what the page cache holds)."""
+    samples = [sampled_run(root, restore) for _ in range(MEMORY_RUNS)]
+    return tuple(statistics.median(s[i] for s in samples) for i in range(4))
 
 
 def unhex(text):
@@ -325,7 +355,7 @@ def measure(group, n, repeats):
     floor = min(f[0] for f in floors)
     cpu_ratio = ratios([r[1] for r in runs], [f[1] for f in publish_floors])
     wall_ratio = ratios([r[0] for r in runs], [f[0] for f in publish_floors])
-    own_cpu, sampled_wall, peak, private = sampled_run(root)
+    own_cpu, sampled_wall, peak, private = memory_runs(root)
     shutil.rmtree(root)
     return dict(group=group, n=n, wall=wall, own=own_cpu, own_share=own_cpu / max(sampled_wall, 1e-9),
                 total=total_cpu, peak=peak, private=private, rewritten=rewritten,
@@ -339,7 +369,7 @@ def print_memory_row(group, n):
     root = stage(group, n)
     subprocess.run(tool_command(root), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     os.sync()
-    own_cpu, sampled_wall, peak, private = sampled_run(root, restore=False)
+    own_cpu, sampled_wall, peak, private = memory_runs(root, restore=False)
     shutil.rmtree(root)
     print(f"{group:<12} {n:>7} {sampled_wall / n * 1e6:>10.1f} {own_cpu:>8.2f} {'':>8} {'':>7} {peak:>7} {private:>7} "
           f"(memory alone)", flush=True)
