@@ -342,14 +342,18 @@ def measure(group, n, repeats):
     published = os.path.join(root, "published")
     publish_events(root, published)
     # Tool and floors take turns, so that a slower phase of the machine costs all.
+    # Where the durable floor has the goal, the clear-first floor (a reference)
+    # runs once: it rewrites everything, so the tree must be restored after it.
+    durable = group in NO_SHELL or group == "mix-no-shell"
     runs, floors, publish_floors = [], [], []
-    for _ in range(repeats):
+    for repeat in range(repeats):
         runs.append(timed_run(root))
         FINAL_IN_PLACE = FINAL_IN_PLACE and runs[-1][2] == 0
-        if group in NO_SHELL or group == "mix-no-shell":
+        if durable:
             publish_floors.append(floor_run(published, root, "--durable"))
-        floors.append(floor_run(events, root))
-        FINAL_IN_PLACE = False  # the clear-first floor rewrote everything
+        if not durable or repeat == 0:
+            floors.append(floor_run(events, root))
+            FINAL_IN_PLACE = False  # the clear-first floor rewrote everything
     wall, total_cpu, _ = min(runs)
     rewritten = max(r[2] for r in runs)
     floor = min(f[0] for f in floors)
@@ -364,7 +368,7 @@ def measure(group, n, repeats):
 
 
 def print_memory_row(group, n):
-    """The second of two runs on a fresh stage: it starts from the tree the
+    """Runs after a first on a fresh stage: they start from the tree the
     first left, as a re-run on the PBX does (without copying it aside)."""
     root = stage(group, n)
     subprocess.run(tool_command(root), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -389,7 +393,7 @@ def main():
     parser.add_argument("--sizes", default="1000,10000",
                         help="sizes for groups without the shell")
     parser.add_argument("--memory-sizes", default="",
-                        help="sizes for groups without the shell measured for memory alone (no floors, one run), "
+                        help="sizes for groups without the shell measured for memory alone (no floors), "
                              "when runs start from the previous tree")
     parser.add_argument("--changed-repeats", type=int, default=3, help="runs per measurement when every file changes")
     parser.add_argument("--changed-sizes", default="10000",

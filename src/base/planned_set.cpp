@@ -19,6 +19,7 @@ std::size_t bucket_of(std::uint64_t kept) { return kept >> 48; }
 }  // namespace
 
 struct PlannedSet::Packed {
+  static_assert(kChunk <= 0xFFFF, "a bucket's start is a 16-bit place in its chunk");
   std::uint16_t starts[kBuckets + 1];
   unsigned char stored[kChunk * kStoredBytes];
 
