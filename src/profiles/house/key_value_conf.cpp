@@ -8,52 +8,27 @@ namespace {
 
 // Static addressing when system_dhcp begins with "no". With DHCP the
 // server and network keys stay, each with its blank and no value.
-std::string server_lines(bool fixed, const std::string& ip) {
-  if (!fixed) {
-    return render({
-        "RegistrarServerAddress ",
-        "OutBoundProxyAddress ",
-        "ProxyServerAddress ",
-    });
-  }
-  return render({
-      {"RegistrarServerAddress %s 0", ip},
-      {"OutBoundProxyAddress %s 0", ip},
-      {"ProxyServerAddress %s 0", ip},
-  });
-}
-
-std::string network_lines(bool fixed, const PhoneRecord& phone) {
-  if (!fixed) {
-    return render({
-        "DHCP 1",
-        "StaticIP ",
-        "GatewayIP ",
-        "NetMask ",
-    });
-  }
-  return render({
-      "DHCP 0",
-      {"StaticIP %s", phone.system_ip},
-      {"GatewayIP %s", phone.system_gw},
-      {"NetMask %s", phone.system_nm},
-  });
-}
-
 std::string key_value_text(const PhoneRecord& phone, const PbxSettings& pbx) {
   const bool fixed = equals_ci_over(phone.system_dhcp, "no", 2);
-  return render({"[sipsection]"}) + server_lines(fixed, pbx.IP) +
-         render({
-             "Expires 60 0",
-             "LocatingSIPServer 1 0",
-             {"Username %s 0", phone.l1exten},
-             {"Password %s 0", phone.l1secret},
-             {"DisplayName P%s 0", phone.l1label},
-             "Autoanswer 1",
-             "",
-             "[system]",
-         }) +
-         network_lines(fixed, phone);
+  const std::string& ip = pbx.IP;
+  return render({
+      "[sipsection]",
+      fixed ? Line("RegistrarServerAddress %s 0", ip) : Line("RegistrarServerAddress "),
+      fixed ? Line("OutBoundProxyAddress %s 0", ip) : Line("OutBoundProxyAddress "),
+      fixed ? Line("ProxyServerAddress %s 0", ip) : Line("ProxyServerAddress "),
+      "Expires 60 0",
+      "LocatingSIPServer 1 0",
+      {"Username %s 0", phone.l1exten},
+      {"Password %s 0", phone.l1secret},
+      {"DisplayName P%s 0", phone.l1label},
+      "Autoanswer 1",
+      "",
+      "[system]",
+      fixed ? Line("DHCP 0") : Line("DHCP 1"),
+      fixed ? Line("StaticIP %s", phone.system_ip) : Line("StaticIP "),
+      fixed ? Line("GatewayIP %s", phone.system_gw) : Line("GatewayIP "),
+      fixed ? Line("NetMask %s", phone.system_nm) : Line("NetMask "),
+  });
 }
 
 void fanvil_plan(const PhoneRecord&, ProfilePlan& plan) { plan.writes({plan.mac, ".conf"}); }
