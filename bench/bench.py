@@ -206,10 +206,9 @@ MEMORY_RUNS = 5
 
 
 def memory_runs(root, restore=True):
-    """The medians of sampled runs: the peak of runs over one and the same
-    tree varies by up to 200 KiB (the kernel's resident-memory counters are
-    kept per CPU and read without summing, and the shared pages a run maps
-    vary with what the page cache holds)."""
+    """The medians of sampled runs: the shared pages a run maps vary with
+    what the page cache holds, by some tens of KiB from one run over the
+    same tree to the next."""
     samples = [sampled_run(root, restore) for _ in range(MEMORY_RUNS)]
     return tuple(statistics.median(s[i] for s in samples) for i in range(4))
 
