@@ -122,15 +122,34 @@ TEST_F(Publishing, LongestNamePublishes) {
   EXPECT_EQ(tree.read("root/" + name), "x");
 }
 
-// A rename that fails is said at the batch's end under the reported name;
-// the file that stood there stays.
+// A rename that fails is said at the batch's end under the reported name,
+// with its phone; the file that stood there stays, and the rest of the
+// batch is published.
 TEST_F(Publishing, FailedRenameIsReportedAndKeepsThePrevious) {
-  ASSERT_EQ(publisher.publish("MOCET/M1/x.xml", "x", "MOCET//M1/x.xml"), FileWrite::written);
-  const std::vector<Publisher::Failure> failures = publisher.commit();  // MOCET/M1 was never made
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].outcome, FileWrite::cannot_open);
-  EXPECT_EQ(failures[0].reported, "MOCET//M1/x.xml");
-  EXPECT_TRUE(tree.list("root").size() <= 1u);  // at most the run's own directory
+  struct Case {
+    const char* final;
+    const char* reported;
+  };
+  const Case batch[] = {{"a", "a"},
+                        {"MOCET/M1/x.xml", "MOCET//M1/x.xml"},  // MOCET/M1 was never made
+                        {"b", "b-as-said"},
+                        {"NONE/y", "NONE/y"},
+                        {"c", "c"}};
+  for (std::size_t phone = 0; phone < std::size(batch); ++phone) {
+    publisher.set_phone(phone);
+    ASSERT_EQ(publisher.publish(batch[phone].final, "x", batch[phone].reported), FileWrite::written);
+  }
+  const std::vector<Publisher::Failure> failures = publisher.commit();
+  ASSERT_EQ(failures.size(), 2u);
+  for (const std::size_t i : {0, 1}) {
+    const std::size_t phone = i == 0 ? 1 : 3;
+    EXPECT_EQ(failures[i].outcome, FileWrite::cannot_open);
+    EXPECT_EQ(failures[i].final, batch[phone].final);
+    EXPECT_EQ(failures[i].reported, batch[phone].reported);
+    EXPECT_EQ(failures[i].phone, phone);
+  }
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(tree.read("root/" + std::string(name)), "x") << name;
+  EXPECT_TRUE(tree.list("root").size() <= 4u);  // at most the run's own directory beside them
 }
 
 // At the end: what "rm -rf ROOT//*" removes, less what this run planned and

@@ -98,19 +98,25 @@ FileWrite write_private_file(const std::string& path, std::string_view text) {
 }
 
 bool file_holds(const std::string& path, std::string_view bytes) {
-  return file_holds_at(AT_FDCWD, path.c_str(), bytes);
+  return find_file_at(AT_FDCWD, path.c_str(), bytes) == Found::same_bytes;
 }
 
-bool file_holds_at(int dir, const char* name, std::string_view bytes) {
+Found find_file_at(int dir, const char* name, std::string_view bytes) {
   // Reading to compare is no access a backup or cleaner should see.
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::openat(dir, name, kFlags | O_NOATIME);
   if (fd < 0 && errno == EPERM) fd = ::openat(dir, name, kFlags);  // not the owner's
-  if (fd < 0) return false;
+  // Nothing there, no directory on the way, or a symlink at the name.
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Found::no_directory : Found::maybe_directory;
   struct stat st {};
   static const uid_t tool_user = ::geteuid();  // asked once, not once a file
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == tool_user &&
-              (st.st_mode & 07777) == 0644 && static_cast<std::size_t>(st.st_size) == bytes.size();
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    (void)::close(fd);
+    return Found::maybe_directory;
+  }
+  bool same = S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == tool_user && (st.st_mode & 07777) == 0644 &&
+              static_cast<std::size_t>(st.st_size) == bytes.size();
   char buffer[4096];
   while (same && !bytes.empty()) {
     const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size()));
@@ -119,7 +125,7 @@ bool file_holds_at(int dir, const char* name, std::string_view bytes) {
     if (same) bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   (void)::close(fd);
-  return same;
+  return same ? Found::same_bytes : Found::no_directory;
 }
 
 bool make_directories(const std::string& dir) {

@@ -31,8 +31,12 @@ FileWrite write_private_file(const std::string& path, std::string_view text);
 // `bytes`: a regular file (no symlink) of one name, owned by the tool's
 // user, mode 0644. Writing it again would change nothing.
 bool file_holds(const std::string& path, std::string_view bytes);
-// The same for `name` below the directory open as `dir`.
-bool file_holds_at(int dir, const char* name, std::string_view bytes);
+// What stands at `name` below the directory open as `dir`, against the
+// bytes a file published there is to hold: those bytes (as file_holds
+// says), surely no directory (nothing, or another file, symlink or FIFO),
+// or maybe one (a directory, or nothing could be learnt).
+enum class Found { same_bytes, no_directory, maybe_directory };
+Found find_file_at(int dir, const char* name, std::string_view bytes);
 
 // Makes the directory `dir` and its missing parents, mode 0755; true when
 // it is there afterwards.

@@ -60,9 +60,10 @@ std::string Publisher::relative(const std::string& name) const { return single_s
 
 // Looked up from the root's directory: a short walk for the kernel, and no
 // path to build.
-bool Publisher::holds(const std::string& final, std::string_view text) const {
+Found Publisher::find(const std::string& final, std::string_view text) const {
   if (root_fd_ < 0) root_fd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  return root_fd_ >= 0 ? file_holds_at(root_fd_, final.c_str(), text) : file_holds(full(final), text);
+  if (root_fd_ < 0) return find_file_at(AT_FDCWD, full(final).c_str(), text);
+  return find_file_at(root_fd_, final.c_str(), text);
 }
 
 const MountPoints& Publisher::mounts() const {
@@ -117,11 +118,16 @@ bool Publisher::make_drafts_dir() {
 }
 
 FileWrite Publisher::draft(const std::string& final, std::string_view text, Draft& draft) {
+  return make_draft(final, text, draft, Found::maybe_directory);
+}
+
+FileWrite Publisher::make_draft(const std::string& final, std::string_view text, Draft& draft, Found found) {
   if (blocked(final)) return FileWrite::cannot_open;
   // A directory this run needs stands where the file goes: it stays, and
   // the commands that would fill the draft need not run.
   struct stat st {};
-  if (::lstat(full(final).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && on_the_way(relative(final)))
+  if (found != Found::no_directory && ::lstat(full(final).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      on_the_way(relative(final)))
     return FileWrite::cannot_open;
   if (!make_drafts_dir()) return FileWrite::cannot_open;
   draft = Draft(final, temp_path(next_), next_);
@@ -140,7 +146,11 @@ FileWrite Publisher::enqueue(Draft& draft, const std::string& reported) {
     batch_opened_ = std::chrono::steady_clock::now();
     batch_.reserve(kBatchDrafts);  // once, never grown by doubling
   }
-  batch_.push_back({draft.number, phone_, draft.final, reported == draft.final ? std::string() : reported});
+  const bool reported_apart = reported != draft.final;
+  batch_.push_back({draft.number, phone_, static_cast<std::uint32_t>(draft.final.size()),
+                    static_cast<std::uint32_t>(reported_apart ? reported.size() : 0)});
+  batch_names_ += draft.final;
+  if (reported_apart) batch_names_ += reported;
   keep(draft.final);
   draft.release();
   return FileWrite::written;
@@ -148,7 +158,7 @@ FileWrite Publisher::enqueue(Draft& draft, const std::string& reported) {
 
 FileWrite Publisher::publish(Draft& draft, const std::string& reported) {
   std::string text;
-  if (read_whole_file(draft.temp, text) && holds(draft.final, text)) {
+  if (read_whole_file(draft.temp, text) && find(draft.final, text) == Found::same_bytes) {
     keep(draft.final);
     draft = Draft();  // the same bytes are there: the phone keeps them
     return FileWrite::written;
@@ -158,12 +168,13 @@ FileWrite Publisher::publish(Draft& draft, const std::string& reported) {
 
 FileWrite Publisher::publish(const std::string& final, std::string_view text, const std::string& reported) {
   if (blocked(final)) return FileWrite::cannot_open;
-  if (holds(final, text)) {
+  const Found found = find(final, text);
+  if (found == Found::same_bytes) {
     keep(final);
     return FileWrite::written;
   }
   Draft draft;
-  const FileWrite written = this->draft(final, text, draft);
+  const FileWrite written = make_draft(final, text, draft, found);
   return written == FileWrite::written ? enqueue(draft, reported) : written;
 }
 
@@ -213,21 +224,34 @@ std::vector<Publisher::Failure> Publisher::commit() {
   // The bytes first: a name never points at data the storage does not hold.
   const bool durable = sync();
   storage_failed_ = storage_failed_ || !durable;
+  std::string final;
+  std::size_t at = 0;
   for (const Queued& queued : batch_) {
+    final.assign(batch_names_, at, queued.final_size);
+    at += queued.final_size;
     const std::string temp = temp_path(queued.draft);
-    if (durable && place(temp, queued.final)) continue;
-    (void)::unlink(temp.c_str());
-    forget_shared(queued.final);
-    failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, queued.final,
-                        queued.reported.empty() ? queued.final : queued.reported, queued.phone});
+    if (!(durable && place(temp, final))) {
+      (void)::unlink(temp.c_str());
+      forget_shared(final);
+      failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, final,
+                          queued.reported_size == 0 ? final : batch_names_.substr(at, queued.reported_size),
+                          queued.phone});
+    }
+    at += queued.reported_size;
   }
   renamed_ = renamed_ || durable;
   batch_.clear();
+  batch_names_.clear();
   return failures;
 }
 
 Publisher::Sweep Publisher::finish() {
   Sweep sweep;
+  // The last batch is committed: the sweep's directory listings take its memory.
+  if (batch_.empty()) {
+    std::vector<Queued>().swap(batch_);
+    std::string().swap(batch_names_);
+  }
   // Storage that failed once is not trusted to take the sweep.
   if (storage_failed_ || (renamed_ && !sync())) {
     sweep.storage_failed = true;
@@ -260,6 +284,7 @@ Publisher::Sweep Publisher::finish() {
 
 void Publisher::abandon() {
   batch_.clear();  // its drafts go with the directory
+  batch_names_.clear();
   if (drafts_dir_.empty()) return;
   remove_tree(drafts_dir_);
   drafts_dir_.clear();

@@ -30,7 +30,7 @@ class Publisher {
   // A batch closes after this many drafts or this long after its first:
   // each batch costs one sync, a few ms on a small file system however few
   // its files; at 1,024 drafts 10,000 changed phones take 5 to 10% longer
-  // than with one sync for all, while the batch stays near 100 KB. A second
+  // than with one sync for all, while the batch stays near 40 KB. A second
   // bounds how long a phone waits for its new profile during a long run.
   static constexpr std::size_t kBatchDrafts = 1024;
   static constexpr std::chrono::milliseconds kBatchTime{1000};
@@ -120,19 +120,24 @@ class Publisher {
   bool sync() const;
 
  private:
+  // A batch's names follow one another in `batch_names_`, each entry's
+  // final name and then (unless it is the final name) its reported name:
+  // a batch costs about 40 bytes a draft, and no allocation of its own.
   struct Queued {
     unsigned long draft;  // its number in the run's directory
     std::size_t phone;
-    std::string final;
-    std::string reported;  // empty when it is `final`
+    std::uint32_t final_size;
+    std::uint32_t reported_size;  // 0 when it is `final`
   };
 
   // One slash between names ("MOCET//x.xml" is MOCET/x.xml).
   std::string relative(const std::string& name) const;
   void keep_name(std::string_view path);  // spelt with single slashes
   std::string full(const std::string& name) const { return root_ + name; }
-  // Whether `final` holds `text` already.
-  bool holds(const std::string& final, std::string_view text) const;
+  // Whether `final` holds `text` already, or what else stands there.
+  Found find(const std::string& final, std::string_view text) const;
+  // A draft for `final`; `found` spares a look when no directory stands there.
+  FileWrite make_draft(const std::string& final, std::string_view text, Draft& draft, Found found);
   bool on_the_way(const std::string& relative_path) const;
   bool make_drafts_dir();
   bool make_way_for(const std::string& final) const;
@@ -155,6 +160,7 @@ class Publisher {
   void forget_shared(std::string_view name);
   std::set<std::string, std::less<>> on_the_way_;  // directories below the root (a few model directories)
   std::vector<Queued> batch_;
+  std::string batch_names_;
   std::chrono::steady_clock::time_point batch_opened_;
   bool renamed_ = false;         // renames not yet on the storage
   bool storage_failed_ = false;  // a sync failed: nothing stale goes
