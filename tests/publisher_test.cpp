@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "support/temp_tree.h"
 
@@ -203,6 +204,53 @@ TEST_F(Publishing, TheWayToAModelDirectory) {
 
 namespace autoprov {
 namespace {
+
+// A batch gives back every draft as it joined: names that share their
+// start with the one before (or all of it, or nothing), a shared start
+// longer than a count of 16 bits holds, reported names apart, numbers at
+// the top of their range.
+TEST(DraftBatch, GivesBackEveryDraftAsItJoined) {
+  struct Joined {
+    unsigned long draft;
+    std::size_t phone;
+    std::string final;
+    std::string reported;
+  };
+  const std::string long_start(70000, 'a');
+  const unsigned long far = std::numeric_limits<unsigned long>::max() - 20;
+  const std::vector<Joined> joined = {
+      {far, far, "cfg000b82000001.xml", "cfg000b82000001.xml"},
+      {far + 1, far, "cfg000b82000002.xml", "cfg000b82000002.xml"},
+      {far + 3, far + 2, "cfg000b82000002.xml", "cfg000b82000002.xml"},
+      {far + 4, far + 2, "cfg000b82000002.xm", "cfg000b82000002.xm"},
+      {far + 5, far + 3, "MOCET/M1/x.xml", "MOCET//M1/x.xml"},
+      {far + 6, far + 3, "", ""},
+      {far + 7, far + 4, long_start + "1", long_start + "1"},
+      {far + 8, far + 5, long_start + "22", "other"},
+      {far + 9, far + 6, "y", "y"},
+  };
+  DraftBatch batch;
+  for (int round = 0; round < 2; ++round) {  // a batch cleared starts afresh
+    for (const Joined& j : joined) batch.add(j.draft, j.phone, j.final, j.reported);
+    std::vector<Joined> given;
+    batch.for_each([&](unsigned long draft, std::size_t phone, const std::string& final, const std::string& reported) {
+      given.push_back({draft, phone, final, reported});
+    });
+    ASSERT_EQ(given.size(), joined.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+      EXPECT_EQ(given[i].draft, joined[i].draft) << i;
+      EXPECT_EQ(given[i].phone, joined[i].phone) << i;
+      EXPECT_EQ(given[i].final, joined[i].final) << i;
+      EXPECT_EQ(given[i].reported, joined[i].reported) << i;
+    }
+    batch.clear();
+  }
+  EXPECT_FALSE(batch.far_from_first(0, 0));
+  batch.add(7, 7, "a", "a");
+  EXPECT_FALSE(batch.far_from_first(1000000, 1000000));
+  EXPECT_TRUE(batch.far_from_first(7 + (1UL << 31), 8));
+  EXPECT_TRUE(batch.far_from_first(8, 7 + (std::size_t{1} << 31)));
+}
 
 // The names fill fixed chunks; every one is found, sealed or not, and no
 // other, also across a chunk's end.

@@ -146,11 +146,7 @@ FileWrite Publisher::enqueue(Draft& draft, const std::string& reported) {
     batch_opened_ = std::chrono::steady_clock::now();
     batch_.reserve(kBatchDrafts);  // once, never grown by doubling
   }
-  const bool reported_apart = reported != draft.final;
-  batch_.push_back({draft.number, phone_, static_cast<std::uint32_t>(draft.final.size()),
-                    static_cast<std::uint32_t>(reported_apart ? reported.size() : 0)});
-  batch_names_ += draft.final;
-  if (reported_apart) batch_names_ += reported;
+  batch_.add(draft.number, phone_, draft.final, reported);
   keep(draft.final);
   draft.release();
   return FileWrite::written;
@@ -193,7 +189,7 @@ void Publisher::clear_way_to(const std::string& dir) {
 }
 
 bool Publisher::batch_due() const {
-  return batch_.size() >= kBatchDrafts ||
+  return batch_.size() >= kBatchDrafts || batch_.far_from_first(next_, phone_ + 1) ||
          (!batch_.empty() && std::chrono::steady_clock::now() - batch_opened_ >= kBatchTime);
 }
 
@@ -224,34 +220,22 @@ std::vector<Publisher::Failure> Publisher::commit() {
   // The bytes first: a name never points at data the storage does not hold.
   const bool durable = sync();
   storage_failed_ = storage_failed_ || !durable;
-  std::string final;
-  std::size_t at = 0;
-  for (const Queued& queued : batch_) {
-    final.assign(batch_names_, at, queued.final_size);
-    at += queued.final_size;
-    const std::string temp = temp_path(queued.draft);
-    if (!(durable && place(temp, final))) {
-      (void)::unlink(temp.c_str());
-      forget_shared(final);
-      failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, final,
-                          queued.reported_size == 0 ? final : batch_names_.substr(at, queued.reported_size),
-                          queued.phone});
-    }
-    at += queued.reported_size;
-  }
+  batch_.for_each([&](unsigned long draft, std::size_t phone, const std::string& final, const std::string& reported) {
+    const std::string temp = temp_path(draft);
+    if (durable && place(temp, final)) return;
+    (void)::unlink(temp.c_str());
+    forget_shared(final);
+    failures.push_back({durable ? FileWrite::cannot_open : FileWrite::cannot_write, final, reported, phone});
+  });
   renamed_ = renamed_ || durable;
   batch_.clear();
-  batch_names_.clear();
   return failures;
 }
 
 Publisher::Sweep Publisher::finish() {
   Sweep sweep;
   // The last batch is committed: the sweep's directory listings take its memory.
-  if (batch_.empty()) {
-    std::vector<Queued>().swap(batch_);
-    std::string().swap(batch_names_);
-  }
+  if (batch_.empty()) batch_.release_memory();
   // Storage that failed once is not trusted to take the sweep.
   if (storage_failed_ || (renamed_ && !sync())) {
     sweep.storage_failed = true;
@@ -284,7 +268,6 @@ Publisher::Sweep Publisher::finish() {
 
 void Publisher::abandon() {
   batch_.clear();  // its drafts go with the directory
-  batch_names_.clear();
   if (drafts_dir_.empty()) return;
   remove_tree(drafts_dir_);
   drafts_dir_.clear();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/draft_batch.h"
 #include "base/files.h"
 #include "base/planned_set.h"
 #include "base/tree.h"
@@ -27,12 +28,14 @@ class Publisher {
   // The run's own directory, and what earlier versions left beside the
   // profiles, begin with this: a killed run's leftovers are known by it.
   static constexpr std::string_view kPrefix = ".autoprov-";
-  // A batch closes after this many drafts or this long after its first:
-  // each batch costs one sync, a few ms on a small file system however few
-  // its files; at 1,024 drafts 10,000 changed phones take 5 to 10% longer
-  // than with one sync for all, while the batch stays near 40 KB. A second
-  // bounds how long a phone waits for its new profile during a long run.
-  static constexpr std::size_t kBatchDrafts = 1024;
+  // A batch closes after this many drafts or this long after its first.
+  // Each batch costs one sync, a journal commit of some ms however few its
+  // files: 10,000 changed phones in batches of 4,096 take as long as with
+  // one sync for all (in batches of 1,024, 10 to 15% longer), and a batch holds
+  // under 100 KB (16 bytes a draft and what its name does not share with
+  // the one before). A second bounds how long a phone waits for its new
+  // profile during a long run.
+  static constexpr std::size_t kBatchDrafts = 4096;
   static constexpr std::chrono::milliseconds kBatchTime{1000};
 
   // Every file and directory the publisher is given is named below the
@@ -120,16 +123,6 @@ class Publisher {
   bool sync() const;
 
  private:
-  // A batch's names follow one another in `batch_names_`, each entry's
-  // final name and then (unless it is the final name) its reported name:
-  // a batch costs about 40 bytes a draft, and no allocation of its own.
-  struct Queued {
-    unsigned long draft;  // its number in the run's directory
-    std::size_t phone;
-    std::uint32_t final_size;
-    std::uint32_t reported_size;  // 0 when it is `final`
-  };
-
   // One slash between names ("MOCET//x.xml" is MOCET/x.xml).
   std::string relative(const std::string& name) const;
   void keep_name(std::string_view path);  // spelt with single slashes
@@ -159,8 +152,7 @@ class Publisher {
   std::vector<Shared> shared_;  // one or two names at most
   void forget_shared(std::string_view name);
   std::set<std::string, std::less<>> on_the_way_;  // directories below the root (a few model directories)
-  std::vector<Queued> batch_;
-  std::string batch_names_;
+  DraftBatch batch_;
   std::chrono::steady_clock::time_point batch_opened_;
   bool renamed_ = false;         // renames not yet on the storage
   bool storage_failed_ = false;  // a sync failed: nothing stale goes
