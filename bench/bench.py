@@ -42,6 +42,7 @@ WORK = os.path.join(TOP, "build", "bench")
 TOOL = os.path.join(TOP, "build", "size", "src", "autoprov")
 FLOOR = os.path.join(WORK, "floor")
 PEAK = os.path.join(WORK, "peak")
+STAGES = WORK  # where the staging trees live (--stage-dir)
 CLOCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -55,7 +56,7 @@ def build():
 
 
 def stage(group, n):
-    root = os.path.join(WORK, f"stage-{group}-{n}")
+    root = os.path.join(STAGES, f"stage-{group}-{n}")
     shutil.rmtree(root, ignore_errors=True)
     asterisk = os.path.join(root, "etc", "asterisk")
     shutil.copytree(os.path.join(TOP, "examples", "pbx", "etc", "asterisk", "autoPro_cfg"),
@@ -405,10 +406,15 @@ def main():
                         help="what the TFTP root holds when a run starts, one table each (comma-separated): "
                              "previous (the previous run's tree), changed (the same with other bytes in every "
                              "file), empty (nothing)")
+    parser.add_argument("--stage-dir", default=WORK,
+                        help="where the staging trees live: a file system of its own, without online discard "
+                             "(whose trims make every sync wait a varying time), gives steadier wall times")
     args = parser.parse_args()
-    global START
+    global START, STAGES
+    STAGES = args.stage_dir
     build()
-    print(f"{time.strftime('%Y-%m-%d')}; machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}")
+    print(f"{time.strftime('%Y-%m-%d')}; machine: {os.uname().machine}, {os.cpu_count()} cores; tool: {TOOL}; "
+          f"staging trees: {STAGES}")
     for START in args.start.split(","):
         if START not in ("previous", "changed", "empty"):
             parser.error(f"--start: no such start {START}")
