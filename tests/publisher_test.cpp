@@ -207,8 +207,8 @@ namespace {
 
 // A batch gives back every draft as it joined: names that share their
 // start with the one before (or all of it, or nothing), a shared start
-// longer than a count of 16 bits holds, reported names apart, numbers at
-// the top of their range.
+// longer than 16 bits can count, reported names apart, numbers at the top
+// of their range.
 TEST(DraftBatch, GivesBackEveryDraftAsItJoined) {
   struct Joined {
     unsigned long draft;
@@ -228,6 +228,8 @@ TEST(DraftBatch, GivesBackEveryDraftAsItJoined) {
       {far + 7, far + 4, long_start + "1", long_start + "1"},
       {far + 8, far + 5, long_start + "22", "other"},
       {far + 9, far + 6, "y", "y"},
+      {far + 10, far + 7, "0004f2000001.cfg", "0004f2000001"},
+      {3, 2, "z", "z"},  // numbers that go down come back too
   };
   DraftBatch batch;
   for (int round = 0; round < 2; ++round) {  // a batch cleared starts afresh
@@ -245,11 +247,6 @@ TEST(DraftBatch, GivesBackEveryDraftAsItJoined) {
     }
     batch.clear();
   }
-  EXPECT_FALSE(batch.far_from_first(0, 0));
-  batch.add(7, 7, "a", "a");
-  EXPECT_FALSE(batch.far_from_first(1000000, 1000000));
-  EXPECT_TRUE(batch.far_from_first(7 + (1UL << 31), 8));
-  EXPECT_TRUE(batch.far_from_first(8, 7 + (std::size_t{1} << 31)));
 }
 
 // The names fill fixed chunks; every one is found, sealed or not, and no

@@ -1,67 +1,93 @@
 #include "base/draft_batch.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace autoprov {
 
 namespace {
 
-constexpr std::size_t kFarOff = std::size_t{1} << 30;  // a phone makes a few drafts, never this many
+// Seven bits a byte, the last byte's high bit clear: numbers under 128,
+// which most of these are, take one byte.
+void put_number(std::string& bytes, unsigned long long number) {
+  for (; number >= 0x80; number >>= 7) bytes += static_cast<char>(0x80 | (number & 0x7f));
+  bytes += static_cast<char>(number);
+}
+
+unsigned long long take_number(const std::string& bytes, std::size_t& at) {
+  unsigned long long number = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
+    number |= static_cast<unsigned long long>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) return number;
+  }
+}
 
 std::size_t shared_start(const std::string& a, const std::string& b) {
-  const std::size_t limit = std::min({a.size(), b.size(), std::size_t{std::numeric_limits<std::uint16_t>::max()}});
+  const std::size_t limit = std::min(a.size(), b.size());
   std::size_t shared = 0;
   while (shared < limit && a[shared] == b[shared]) ++shared;
   return shared;
 }
 
+// `name` as the bytes it does not share with the start of `before`.
+void put_name(std::string& bytes, const std::string& name, const std::string& before) {
+  const std::size_t shared = shared_start(name, before);
+  put_number(bytes, shared);
+  put_number(bytes, name.size() - shared);
+  bytes.append(name, shared, std::string::npos);
+}
+
+void take_name(const std::string& bytes, std::size_t& at, std::string& name) {
+  name.resize(static_cast<std::size_t>(take_number(bytes, at)));
+  const auto rest = static_cast<std::size_t>(take_number(bytes, at));
+  name.append(bytes, at, rest);
+  at += rest;
+}
+
 }  // namespace
 
 void DraftBatch::add(unsigned long draft, std::size_t phone, const std::string& final, const std::string& reported) {
-  if (entries_.empty()) {
-    first_draft_ = draft;
-    first_phone_ = phone;
-    last_final_.clear();
-  }
-  const std::size_t shared = shared_start(final, last_final_);
-  if (reported != final) reported_.push_back({entries_.size(), reported});
-  entries_.push_back({static_cast<std::uint32_t>(draft - first_draft_),
-                      static_cast<std::uint32_t>(phone - first_phone_),
-                      static_cast<std::uint32_t>(final.size() - shared), static_cast<std::uint16_t>(shared)});
-  names_.append(final, shared, std::string::npos);
+  if (empty()) last_final_.clear();
+  // Differences wrap around for the first draft, whose "before" is zero.
+  put_number(bytes_, draft - (empty() ? 0 : last_draft_));
+  put_number(bytes_, phone - (empty() ? 0 : last_phone_));
+  put_name(bytes_, final, last_final_);
+  const bool apart = reported != final;
+  bytes_ += static_cast<char>(apart);
+  if (apart) put_name(bytes_, reported, final);
   last_final_ = final;
-}
-
-bool DraftBatch::far_from_first(unsigned long next_draft, std::size_t next_phone) const {
-  return !entries_.empty() && (next_draft - first_draft_ >= kFarOff || next_phone - first_phone_ >= kFarOff);
+  last_draft_ = draft;
+  last_phone_ = phone;
+  ++size_;
 }
 
 void DraftBatch::for_each(const Visit& visit) const {
   std::string final;
+  std::string reported;
+  unsigned long draft = 0;
+  std::size_t phone = 0;
   std::size_t at = 0;
-  auto reported = reported_.begin();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& entry = entries_[i];
-    final.resize(entry.shared);
-    final.append(names_, at, entry.rest);
-    at += entry.rest;
-    const bool apart = reported != reported_.end() && reported->entry == i;
-    visit(first_draft_ + entry.draft, first_phone_ + entry.phone, final, apart ? reported->name : final);
-    if (apart) ++reported;
+  for (std::size_t i = 0; i < size_; ++i) {
+    draft += static_cast<unsigned long>(take_number(bytes_, at));
+    phone += static_cast<std::size_t>(take_number(bytes_, at));
+    take_name(bytes_, at, final);
+    const bool apart = bytes_[at++] != 0;
+    if (apart) {
+      reported = final;
+      take_name(bytes_, at, reported);
+    }
+    visit(draft, phone, final, apart ? reported : final);
   }
 }
 
 void DraftBatch::clear() {
-  entries_.clear();
-  names_.clear();
-  reported_.clear();
+  bytes_.clear();
+  size_ = 0;
 }
 
 void DraftBatch::release_memory() {
-  std::vector<Entry>().swap(entries_);
-  std::string().swap(names_);
-  std::vector<Reported>().swap(reported_);
+  clear();
+  std::string().swap(bytes_);
   std::string().swap(last_final_);
 }
 

@@ -1,27 +1,26 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "base/function_ref.h"
 
 namespace autoprov {
 
 // The drafts of one batch, in the order they joined it: a draft's number,
-// its phone, its final name and the name a failure is reported under. A
-// final name keeps only what it does not share with the one before it (the
-// profiles of one family differ in their MAC), so that thousands of drafts
-// take about 16 bytes each and their names a few more.
+// its phone, its final name and the name a failure is reported under. Each
+// draft is kept as a few bytes in one buffer: how far its number and its
+// phone lie past the draft before, how much of its final name it shares
+// with that draft's (the profiles of one family differ in their MAC) and
+// the rest of the name, then its reported name the same way against its
+// final name (most are the final name itself: one byte). Thousands of
+// drafts take 10 to 20 bytes each.
 class DraftBatch {
  public:
   void add(unsigned long draft, std::size_t phone, const std::string& final, const std::string& reported);
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  void reserve(std::size_t drafts) { entries_.reserve(drafts); }
-  // True when the next entries' numbers may no longer fit beside the first.
-  bool far_from_first(unsigned long next_draft, std::size_t next_phone) const;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void reserve(std::size_t drafts) { bytes_.reserve(drafts * 16); }
 
   using Visit =
       FunctionRef<void(unsigned long draft, std::size_t phone, const std::string& final, const std::string& reported)>;
@@ -30,22 +29,11 @@ class DraftBatch {
   void release_memory();  // empty, and its memory given back
 
  private:
-  struct Entry {
-    std::uint32_t draft;   // after the first's
-    std::uint32_t phone;   // after the first's
-    std::uint32_t rest;    // bytes of its final name in `names_`
-    std::uint16_t shared;  // bytes at the start of its final name that the one before holds
-  };
-  struct Reported {  // a name reported other than the final name (rare)
-    std::size_t entry;
-    std::string name;
-  };
-  std::vector<Entry> entries_;
-  std::string names_;
-  std::vector<Reported> reported_;
+  std::string bytes_;
+  std::size_t size_ = 0;
   std::string last_final_;
-  unsigned long first_draft_ = 0;
-  std::size_t first_phone_ = 0;
+  unsigned long last_draft_ = 0;
+  std::size_t last_phone_ = 0;
 };
 
 }  // namespace autoprov

@@ -189,7 +189,7 @@ void Publisher::clear_way_to(const std::string& dir) {
 }
 
 bool Publisher::batch_due() const {
-  return batch_.size() >= kBatchDrafts || batch_.far_from_first(next_, phone_ + 1) ||
+  return batch_.size() >= kBatchDrafts ||
          (!batch_.empty() && std::chrono::steady_clock::now() - batch_opened_ >= kBatchTime);
 }
 

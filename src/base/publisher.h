@@ -31,10 +31,9 @@ class Publisher {
   // A batch closes after this many drafts or this long after its first.
   // Each batch costs one sync, a journal commit of some ms however few its
   // files: 10,000 changed phones in batches of 4,096 take as long as with
-  // one sync for all (in batches of 1,024, 10 to 15% longer), and a batch holds
-  // under 100 KB (16 bytes a draft and what its name does not share with
-  // the one before). A second bounds how long a phone waits for its new
-  // profile during a long run.
+  // one sync for all (in batches of 1,024, 10 to 15% longer), and a batch
+  // holds 10 to 20 bytes a draft (DraftBatch). A second bounds how long a
+  // phone waits for its new profile during a long run.
   static constexpr std::size_t kBatchDrafts = 4096;
   static constexpr std::chrono::milliseconds kBatchTime{1000};
 
