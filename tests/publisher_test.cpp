@@ -206,9 +206,8 @@ namespace autoprov {
 namespace {
 
 // A batch gives back every draft as it joined: names that share their
-// start with the one before (or all of it, or nothing), a shared start
-// longer than 16 bits can count, reported names apart, numbers at the top
-// of their range.
+// start with the one before (or all of it, or nothing), a shared start of
+// 70,000 bytes, reported names apart, numbers at the top of their range.
 TEST(DraftBatch, GivesBackEveryDraftAsItJoined) {
   struct Joined {
     unsigned long draft;
